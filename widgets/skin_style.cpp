@@ -12,10 +12,11 @@ QLineEdit, QComboBox, QAbstractSpinBox {
   background: #0D1016; border: 1px solid #3E475A; border-radius: 5px; padding: 2px 6px;
   selection-background-color: #F28C38; selection-color: #1C120A;
 }
+QComboBox { padding: 2px 2px 2px 6px; }
 QLineEdit:focus, QComboBox:focus, QAbstractSpinBox:focus { border-color: #F28C38; }
 QLineEdit:read-only { color: #A0A8B8; }
 QLineEdit:disabled, QComboBox:disabled, QAbstractSpinBox:disabled { color: #606878; border-color: #2E3544; }
-QComboBox::drop-down { border: none; width: 18px; }
+QComboBox::drop-down { border: none; width: 16px; }
 QComboBox QAbstractItemView {
   background: #1C212B; border: 1px solid #3E475A; selection-background-color: #3A4356; outline: none;
 }
@@ -79,12 +80,12 @@ QCheckBox::indicator:checked, QTreeView::indicator:checked { image: url("%1check
 
 QString MenuStripStyleSheet() {
   return QStringLiteral(R"(
-QToolBar { background: rgb(161, 164, 180); border: none; spacing: 0; padding: 0; }
+QToolBar { background: rgb(47, 54, 70); border: none; spacing: 0; padding: 0; }
 QToolButton {
-  color: #161A22; background: transparent; border: none; padding: 0; margin: 0;
+  color: #C8CDD8; background: transparent; border: none; padding: 0; margin: 0;
   font-family: "DejaVu Sans Condensed"; font-size: 11px;
 }
-QToolButton:hover { background: rgb(188, 191, 205); border-radius: 4px; }
+QToolButton:hover, QToolButton:focus { background: rgb(58, 67, 86); color: #FFFFFF; border-radius: 4px; }
 QToolButton:pressed, QToolButton:open { background: #F28C38; color: #1C120A; border-radius: 4px; }
 QToolButton::menu-indicator { image: none; width: 0; }
 )");

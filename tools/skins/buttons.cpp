@@ -153,7 +153,11 @@ Painter ActionButton(Glyph glyph, QString label) {
                          [&](QPainter& painter, State s, QRectF r) {
                            const Face face = Ordinary(s);
                            FillFace(painter, r, 6, face);
-                           const QFont font = kit::Fit(theme::Font(11.5), label, r.width() - 32);
+                           // The condensed face lets the longest captions ("Apply to All", "Properties") keep
+                           // the size of their neighbours beside the icon.
+                           QFont captionFont = theme::Font(11.5);
+                           captionFont.setFamily(QStringLiteral("DejaVu Sans Condensed"));
+                           const QFont font = kit::Fit(captionFont, label, r.width() - 27);
                            const double textWidth = QFontMetricsF(font).horizontalAdvance(label);
                            const double start = (r.width() - (15 + 6 + textWidth)) / 2;
                            DrawGlyph(painter, glyph, QRectF(start, r.center().y() - 7.5 + face.shift, 15, 15),

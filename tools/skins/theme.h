@@ -30,8 +30,9 @@ inline const QColor kAccentLo(196, 102, 32);
 inline const QColor kCool(126, 164, 232);  // effect sliders
 inline const QColor kDanger(229, 83, 75);
 
-// The main window's menu strip colour, which its tool bar is painted with.
-inline const QColor kMenuStrip(161, 164, 180);
+// The main window's menu strip colour, which its tool bar is painted with: a control face on the
+// title band, so that the strip reads as part of the dark theme.
+inline const QColor kMenuStrip(47, 54, 70);
 
 inline QFont Font(double pixelSize, int weight = QFont::DemiBold) {
   QFont font(QStringLiteral("DejaVu Sans"));

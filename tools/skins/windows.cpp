@@ -87,7 +87,7 @@ QImage MainForm(const skin::SkinPicture& pic) {
     p.fillRect(QRectF(0, 57, w, 1), theme::kOutline);
     DrawMark(p, QRectF(14, 7, 20, 20));
     p.setPen(Qt::NoPen);
-    p.setBrush(theme::kMenuStrip.darker(135));
+    p.setBrush(theme::kBorderSoft);
     p.drawRoundedRect(QRectF(209, 27, 285, 28), 7, 7);
     p.setBrush(theme::kMenuStrip);
     p.drawRoundedRect(QRectF(210, 28, 283, 26), 6, 6);
