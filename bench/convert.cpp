@@ -8,10 +8,12 @@
 // times (engine / ffmpeg).
 //
 // The engine runs its job in the job program beside the host, as the product does; with --in-process it
-// runs the job in its own process instead, as it does when the program is missing, for comparison.
+// runs the job in its own process instead, as it does when the program is missing. --compare runs both
+// ways in the same rounds, so that what the job program costs is measured against the same clock: the
+// machine's noise between two separate runs is larger than that cost.
 //
-//   bench/convert [rounds] [--in-process]     rounds default 5, after one round that warms the caches and
-//                                             is not counted
+//   bench/convert [rounds] [--in-process | --compare]   rounds default 5, after one round that warms the
+//                                                       caches and is not counted
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -331,9 +333,12 @@ int main(int argc, char** argv) {
   }
   int rounds = 5;
   bool inProcess = false;
+  bool compare = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--in-process") == 0) {
       inProcess = true;
+    } else if (std::strcmp(argv[i], "--compare") == 0) {
+      compare = true;
     } else {
       rounds = std::max(1, std::atoi(argv[i]));
     }
@@ -356,77 +361,112 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  // The engine looks for its job program in the work folder; the bench's own folder has none.
-  const std::string workFolder = inProcess ? folder.string() + "/" : std::string(KV_BENCH_WORKER_DIR "/");
-  std::printf("the engine runs its jobs %s\n", inProcess ? "in its own process" : "in the job program");
 
-  const size_t jobCount = std::size(kJobs);
+  // The engine looks for its job program in the work folder; the bench's own folder has none.
   struct Side {
-    std::vector<double> wall, cpu;
-    double peakMb = 0;
+    const char* label;
+    std::string workFolder;  // empty for the ffmpeg tool
+    std::vector<std::vector<double>> wall, cpu;
+    std::vector<double> peakMb;
+    std::vector<double> totals;
     int failures = 0;
   };
-  std::vector<Side> engine(jobCount), ffmpeg(jobCount);
-  std::vector<double> engineTotals, ffmpegTotals;
+  const size_t jobCount = std::size(kJobs);
+  std::vector<Side> sides;
+  if (compare || !inProcess) {
+    sides.push_back(Side{compare ? "program" : "engine", KV_BENCH_WORKER_DIR "/", {}, {}, {}, {}, 0});
+  }
+  if (compare || inProcess) {
+    sides.push_back(Side{compare ? "own" : "engine", folder.string() + "/", {}, {}, {}, {}, 0});
+  }
+  sides.push_back(Side{"ffmpeg", std::string(), {}, {}, {}, {}, 0});
+  for (Side& side : sides) {
+    side.wall.resize(jobCount);
+    side.cpu.resize(jobCount);
+    side.peakMb.resize(jobCount);
+  }
+  std::printf("the engine runs its jobs %s\n", compare ? "both ways: in the job program (\"program\") and "
+                                                         "in its own process (\"own\")"
+                                               : inProcess ? "in its own process"
+                                                           : "in the job program");
+
   for (int round = -1; round < rounds; ++round) {
-    double engineTotal = 0, ffmpegTotal = 0;
+    std::vector<double> totals(sides.size(), 0.0);
     for (size_t j = 0; j < jobCount; ++j) {
-      const std::string engineOut = (folder / ("engine_" + std::to_string(j) + ".mp4")).string();
-      const std::string ffmpegOut = (folder / ("ffmpeg_" + std::to_string(j) + ".mp4")).string();
-      Run engineRun, ffmpegRun;
-      for (int turn = 0; turn < 2; ++turn) {
-        // Whichever goes second finds the caches the first one warmed, so the order alternates.
-        if ((turn == 0) == ((round + static_cast<int>(j)) % 2 == 0)) {
-          engineRun =
-              RunChild({self, "--engine", std::to_string(j), source, mark, engineOut, workFolder}, false);
-        } else {
-          ffmpegRun = RunChild(FfmpegArguments(kJobs[j], source, mark, ffmpegOut), true);
-        }
+      std::vector<Run> runs(sides.size());
+      std::vector<std::string> outs(sides.size());
+      for (size_t turn = 0; turn < sides.size(); ++turn) {
+        // Whoever goes later finds the caches the earlier ones warmed, so the order turns round.
+        const size_t s = (turn + static_cast<size_t>(round + 1) + j) % sides.size();
+        outs[s] = (folder / ("out_" + std::to_string(s) + "_" + std::to_string(j) + ".mp4")).string();
+        runs[s] =
+            sides[s].workFolder.empty()
+                ? RunChild(FfmpegArguments(kJobs[j], source, mark, outs[s]), true)
+                : RunChild({self, "--engine", std::to_string(j), source, mark, outs[s], sides[s].workFolder},
+                           false);
       }
       if (round == -1) {
-        std::printf("%-16s output length: engine %.3f s, ffmpeg %.3f s\n", kJobs[j].name, Duration(engineOut),
-                    Duration(ffmpegOut));
+        std::printf("%-16s output length:", kJobs[j].name);
+        for (size_t s = 0; s < sides.size(); ++s) {
+          std::printf(" %s %.3f s", sides[s].label, Duration(outs[s]));
+        }
+        std::printf("\n");
       }
-      fs::remove(engineOut);
-      fs::remove(ffmpegOut);
-      if (round < 0) {
-        continue;
+      for (size_t s = 0; s < sides.size(); ++s) {
+        fs::remove(outs[s]);
+        if (round < 0) {
+          continue;
+        }
+        Side& side = sides[s];
+        side.failures += runs[s].ok ? 0 : 1;
+        side.wall[j].push_back(runs[s].wall);
+        side.cpu[j].push_back(runs[s].cpu);
+        side.peakMb[j] = std::max(side.peakMb[j], runs[s].peakMb);
+        totals[s] += runs[s].wall;
       }
-      for (auto [side, run] : {std::pair{&engine[j], engineRun}, std::pair{&ffmpeg[j], ffmpegRun}}) {
-        side->failures += run.ok ? 0 : 1;
-        side->wall.push_back(run.wall);
-        side->cpu.push_back(run.cpu);
-        side->peakMb = std::max(side->peakMb, run.peakMb);
-      }
-      engineTotal += engineRun.wall;
-      ffmpegTotal += ffmpegRun.wall;
     }
-    if (round >= 0) {
-      engineTotals.push_back(engineTotal);
-      ffmpegTotals.push_back(ffmpegTotal);
+    for (size_t s = 0; round >= 0 && s < sides.size(); ++s) {
+      sides[s].totals.push_back(totals[s]);
     }
   }
   fs::remove_all(folder);
 
   int status = 0;
+  const Side& ffmpeg = sides.back();
   std::printf("%-16s %-7s %9s %9s %9s %7s   (medians of %d rounds; peak is the largest)\n", "job", "side",
               "wall s", "cpu s", "peak MB", "ratio", rounds);
   for (size_t j = 0; j < jobCount; ++j) {
-    const double ratio = Median(engine[j].wall) / Median(ffmpeg[j].wall);
-    for (auto [label, side] : {std::pair{"engine", &engine[j]}, std::pair{"ffmpeg", &ffmpeg[j]}}) {
-      std::printf("%-16s %-7s %9.3f %9.3f %9.1f", kJobs[j].name, label, Median(side->wall), Median(side->cpu),
-                  side->peakMb);
-      if (side == &engine[j]) {
-        std::printf(" %7.3f", ratio);
-      }
-      if (side->failures > 0) {
-        std::printf("   (%d failed runs)", side->failures);
-        status = 1;
+    for (const Side& side : sides) {
+      std::printf("%-16s %-7s %9.3f %9.3f %9.1f", kJobs[j].name, side.label, Median(side.wall[j]),
+                  Median(side.cpu[j]), side.peakMb[j]);
+      if (&side != &ffmpeg) {
+        std::printf(" %7.3f", Median(side.wall[j]) / Median(ffmpeg.wall[j]));
       }
       std::printf("\n");
     }
   }
-  std::printf("total wall: engine %.3f s, ffmpeg %.3f s\n", Median(engineTotals), Median(ffmpegTotals));
-  std::printf("convert ratio: %.3f\n", Median(engineTotals) / Median(ffmpegTotals));
+  std::printf("total wall:");
+  for (const Side& side : sides) {
+    std::printf(" %s %.3f s", side.label, Median(side.totals));
+    if (side.failures > 0) {
+      std::printf(" (%d failed runs)", side.failures);
+      status = 1;
+    }
+  }
+  std::printf("\n");
+  for (const Side& side : sides) {
+    if (&side != &ffmpeg) {
+      std::printf("convert ratio%s%s%s: %.3f\n", compare ? " (" : "", compare ? side.label : "",
+                  compare ? ")" : "", Median(side.totals) / Median(ffmpeg.totals));
+    }
+  }
+  if (compare) {
+    // Per round, so that a slow spell of the machine counts against both alike.
+    std::vector<double> costs;
+    for (size_t r = 0; r < sides[0].totals.size(); ++r) {
+      costs.push_back(sides[0].totals[r] / sides[1].totals[r]);
+    }
+    std::printf("job program / own process: %.3f (median of the rounds' ratios)\n", Median(costs));
+  }
   return status;
 }

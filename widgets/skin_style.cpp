@@ -28,6 +28,10 @@ QCheckBox::indicator { border-radius: 3px; }
 QRadioButton::indicator { border-radius: 7px; }
 QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: #F28C38; border-color: #C46620; }
 QCheckBox::indicator:hover, QRadioButton::indicator:hover { border-color: #F28C38; }
+QCheckBox::indicator:focus, QRadioButton::indicator:focus {
+  width: 12px; height: 12px; border: 2px solid #F28C38;
+}
+QCheckBox:focus, QRadioButton:focus { color: #FFFFFF; text-decoration: underline; }
 QTreeView, QListView {
   background: #0D1016; alternate-background-color: #12161E; border: none;
   selection-background-color: #3A4356; selection-color: #FFFFFF; outline: none;
@@ -61,6 +65,7 @@ QPushButton {
   padding: 4px 14px; min-width: 60px;
 }
 QPushButton:hover, QPushButton:default { border-color: #F28C38; }
+QPushButton:focus { border: 2px solid #F28C38; padding: 3px 13px; }
 QPushButton:pressed { background: #F28C38; color: #1C120A; }
 QPushButton:disabled { color: #606878; border-color: #2E3544; }
 )");

@@ -1,5 +1,7 @@
 #include "engines/ffengine/worker_serve.h"
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -160,6 +162,9 @@ int ServeJob(int fd, const std::function<void(int32_t index)>& beforeJob) {
   }
   jobEnded = true;
   host.End(outcome);
+  // The engine waits for this process to end before it starts the next job: the reader is woken now
+  // rather than at its next look, which would hold every job up by as much as that interval.
+  ::shutdown(fd, SHUT_RD);
   controls.join();
   return 0;
 }

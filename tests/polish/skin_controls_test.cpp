@@ -6,13 +6,18 @@
 #include <QAccessibleValueInterface>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdlib>
 
 #include "widgets/skin_accessible.h"
+#include "widgets/skin_style.h"
 #include "widgets/ssbutton.h"
 #include "widgets/tskinprocess.h"
 
@@ -66,6 +71,32 @@ TEST_F(SkinControlsTest, AFocusedButtonClicksOnSpaceAndEnterButNotWhenDisabled) 
   QTest::keyClick(button, Qt::Key_Space);
   Access(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(clicks.count(), 4);
+}
+
+// The standard boxes under the product's style sheet: a keyboard user sees which one has the focus.
+TEST_F(SkinControlsTest, EveryStandardBoxLooksDifferentWhileItHasTheFocus) {
+  window_.setStyleSheet(SkinStyleSheet(Skins()));
+  auto* anchor = new QLineEdit(&window_);
+  anchor->move(10, 150);
+  anchor->show();
+  const QList<QWidget*> boxes = {new QCheckBox(QStringLiteral("Keep aspect ratio"), &window_),
+                                 new QRadioButton(QStringLiteral("Shut down"), &window_),
+                                 new QPushButton(QStringLiteral("OK"), &window_)};
+  int y = 10;
+  for (QWidget* box : boxes) {
+    box->move(10, y);
+    box->show();
+    y += 40;
+  }
+  for (QWidget* box : boxes) {
+    anchor->setFocus();
+    QApplication::processEvents();
+    const QImage plain = box->grab().toImage();
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    QApplication::processEvents();
+    EXPECT_NE(box->grab().toImage(), plain) << box->metaObject()->className();
+  }
 }
 
 TEST_F(SkinControlsTest, SpaceOnADialogButtonTriggersItsActionAndEndsTheDialogWithItsResult) {
