@@ -1,7 +1,7 @@
 // No caption of the main window is cut, at the scale the program runs at: every label's text fits its
 // width and every box's text fits its text field. Built twice, at 100 % and at 150 % (QT_SCALE_FACTOR).
-#include "tests/mainwin/main_window_test_support.h"
 #include "tests/polish/caption_fit.h"
+#include "tests/mainwin/main_window_test_support.h"
 
 namespace {
 
