@@ -299,6 +299,9 @@ class FfConverter final : public I_FfConverter, private ffengine::JobHost {
 
   void RunBatch() {
     try {
+      // Two processes take turns: the one running a job, and the next job's, started while it runs.
+      // Whatever ends the batch, a process still waiting for a job goes with them.
+      ffengine::WorkerProcess processes[2];
       RemoveLeftovers();
       for (size_t i = 0; i < jobs_.size() && !stop_; ++i) {
         // The position is cleared before the index moves on, and GetProgress reads them the other way
@@ -314,12 +317,17 @@ class FfConverter final : public I_FfConverter, private ffengine::JobHost {
         }
         ffengine::JobOutcome outcome = ffengine::JobOutcome::kFailed;
         try {
-          outcome = jobProcess_.program.empty()
-                        ? ffengine::RunJob(job, *this)
-                        : ffengine::RunJobInWorker(job, static_cast<int32_t>(i), *this, jobProcess_, [this] {
-                            std::lock_guard lock(mutex_);
-                            return paused_;
-                          });
+          if (jobProcess_.program.empty()) {
+            outcome = ffengine::RunJob(job, *this);
+          } else {
+            const auto paused = [this] {
+              std::lock_guard lock(mutex_);
+              return paused_;
+            };
+            outcome = ffengine::RunJobInWorker(job, static_cast<int32_t>(i), *this, jobProcess_, paused,
+                                               processes[i % 2],
+                                               i + 1 < jobs_.size() ? &processes[(i + 1) % 2] : nullptr);
+          }
         } catch (const std::exception& error) {
           Log(std::string("job failed: ") + error.what());
         }

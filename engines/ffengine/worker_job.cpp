@@ -66,16 +66,20 @@ void RemoveTempOutputsOf(const std::string& outputPath) {
 }  // namespace
 
 JobOutcome RunJobInWorker(const JobSpec& job, int32_t index, JobHost& host, const WorkerSettings& settings,
-                          const std::function<bool()>& paused) {
-  WorkerProcess process;
+                          const std::function<bool()>& paused, WorkerProcess& process, WorkerProcess* next) {
   std::string error;
-  if (!process.Start(settings.program, "--job-socket", error)) {
+  if (!process.Running() && !process.Start(settings.program, "--job-socket", error)) {
     host.Log(error);
     host.NoteFailure(kJobFailed, error);
     return JobOutcome::kFailed;
   }
   const std::vector<uint8_t> encoded = wire::EncodeJob(job, index);
   wire::Send(process.fd(), wire::Kind::kJob, encoded.data(), encoded.size());
+  if (next != nullptr && !next->Running()) {
+    // A process that cannot be started now is tried again, and its failure told, when its job comes.
+    std::string ignored;
+    next->Start(settings.program, "--job-socket", ignored);
+  }
 
   std::optional<JobOutcome> outcome;
   bool stopSent = false;

@@ -139,8 +139,13 @@ void StopServedJob() {
 
 int ServeJob(int fd, const std::function<void(int32_t index)>& beforeJob) {
   wire::Message message;
-  if (wire::Receive(fd, std::chrono::seconds(30), message) != wire::Read::kMessage ||
-      message.kind != wire::Kind::kJob) {
+  // No bound on the wait: a process started ahead waits as long as the job before it runs, and the
+  // engine's end of the socket closes with the engine.
+  wire::Read read = wire::Read::kTimeout;
+  while (read == wire::Read::kTimeout && !stopAsked.load()) {
+    read = wire::Receive(fd, kControlWait, message);
+  }
+  if (read != wire::Read::kMessage || message.kind != wire::Kind::kJob) {
     return 2;
   }
   int32_t index = 0;

@@ -7,7 +7,9 @@
 
 namespace ffengine {
 
-// The conversion process's side: reads one job from `fd`, runs it, and reports its position, log,
+// The conversion process's side: waits for one job on `fd` (the engine may start the process ahead of
+// its job, while the job before it runs; a closed socket or a stop signal ends the wait), runs it,
+// and reports its position, log,
 // failure reasons and preview frames back, then its outcome. Pause, Resume, Stop and preview requests
 // are read on a thread of their own while the job runs; a closed socket (the engine is gone) stops the
 // job the way Stop does, so that it leaves nothing behind. `beforeJob` (may be empty) is called with

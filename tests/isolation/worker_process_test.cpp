@@ -196,6 +196,59 @@ std::vector<pid_t> JobProcessesOf(pid_t parent) {
   return found;
 }
 
+// While a job runs, the next job's process is already started and waits for it; none is left once
+// the batch ends, whether it ran to its end or was stopped.
+TEST(WorkerControlTest, TheNextJobsProcessWaitsReadyAndNoneOutlivesTheBatch) {
+  const WorkFolder folder(KV_WORKER);
+  const pid_t self = ::getpid();
+  const CIInput shortInput = engine_harness::InputFor(Clip(1.0));
+  {
+    engine_harness::RecordingSink sink;
+    engine_harness::EnginePtr engine = Engine(folder, &sink);
+    for (const char* name : {"a.mkv", "b.mkv", "c.mkv"}) {
+      const CIOutput output = engine_harness::OutputFor(folder.Out(name), {});
+      engine->AddJob(&output, &shortInput);
+    }
+    const engine_harness::Outcome outcome = engine_harness::RunToEnd(*engine, 3, std::chrono::seconds(60));
+    EXPECT_EQ(outcome.results, (std::vector<int32_t>{1, 1, 1})) << sink.Log();
+    EXPECT_TRUE(JobProcessesOf(self).empty()) << "no process waits after the last job";
+  }
+
+  engine_harness::RecordingSink sink;
+  engine_harness::EnginePtr engine = Engine(folder, &sink);
+  const CIInput longInput = engine_harness::InputFor(Clip(20.0, 640, 360));
+  engine_harness::OutputPlan plan;
+  plan.width = 640;
+  plan.height = 360;
+  plan.extra = "preset=slow;pix_fmt=yuv420p";
+  const CIOutput first = engine_harness::OutputFor(folder.Out("long.mkv"), plan);
+  engine->AddJob(&first, &longInput);
+  const CIOutput second = engine_harness::OutputFor(folder.Out("after.mkv"), {});
+  engine->AddJob(&second, &shortInput);
+  ASSERT_TRUE(engine->Start());
+  double position = 0;
+  int32_t index = 0;
+  const auto until = Clock::now() + std::chrono::seconds(30);
+  while (engine->GetProgress(&position, &index) == kConvertRunning && position < 0.3 &&
+         Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_GE(position, 0.3) << sink.Log();
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(JobProcessesOf(self).size(), 2u) << "the first job's process and the second's, waiting";
+
+  engine->Stop();
+  int32_t status = kConvertRunning;
+  const auto stopUntil = Clock::now() + std::chrono::seconds(10);
+  while ((status = engine->GetProgress(&position, &index)) == kConvertRunning && Clock::now() < stopUntil) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(status, kConvertStopped);
+  EXPECT_TRUE(JobProcessesOf(self).empty()) << "the waiting process went with the stopped batch";
+  EXPECT_FALSE(fs::exists(folder.Out("after.mkv")));
+  EXPECT_TRUE(folder.Hidden().empty()) << folder.Hidden().front();
+}
+
 // Run by the test below in a process of its own: converts a long clip until it is killed.
 TEST(WorkerLifetimeTest, ChildConvertsUntilKilled) {
   const char* work = std::getenv("KV_ISOLATION_CHILD_WORK");
@@ -215,7 +268,10 @@ TEST(WorkerLifetimeTest, ChildConvertsUntilKilled) {
   plan.extra = "preset=veryslow;pix_fmt=yuv420p";
   const CIOutput output = engine_harness::OutputFor(std::string(work) + "out/killed.mkv", plan);
   engine->AddJob(&output, &input);
-  engine_harness::RunToEnd(*engine, 1, std::chrono::seconds(600));
+  // The second job's process is started while the first runs, and waits.
+  const CIOutput next = engine_harness::OutputFor(std::string(work) + "out/next.mkv", plan);
+  engine->AddJob(&next, &input);
+  engine_harness::RunToEnd(*engine, 2, std::chrono::seconds(600));
 }
 
 TEST(WorkerLifetimeTest, NoJobProcessOutlivesTheProgram) {
@@ -238,10 +294,10 @@ TEST(WorkerLifetimeTest, NoJobProcessOutlivesTheProgram) {
 
   std::vector<pid_t> jobs;
   const auto until = Clock::now() + std::chrono::seconds(60);
-  while ((jobs = JobProcessesOf(child)).empty() && Clock::now() < until) {
+  while ((jobs = JobProcessesOf(child)).size() < 2 && Clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_FALSE(jobs.empty()) << "the child started a job process";
+  ASSERT_EQ(jobs.size(), 2u) << "the child started the running job's process and the next one's";
 
   ::kill(child, SIGKILL);
   int status = 0;
@@ -250,7 +306,7 @@ TEST(WorkerLifetimeTest, NoJobProcessOutlivesTheProgram) {
   while (!JobProcessesOf(child).empty() && Clock::now() < gone) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_TRUE(JobProcessesOf(child).empty()) << "the job process ended with its program";
+  EXPECT_TRUE(JobProcessesOf(child).empty()) << "the job processes ended with their program";
   // It stopped the way Stop does: its temporary output went with it.
   EXPECT_TRUE(folder.Hidden().empty()) << folder.Hidden().front();
 }
