@@ -218,18 +218,31 @@ TEST_F(EditorAccessTest, OnEveryPageEveryControlHasANameAndTabGoesRoundAllEnable
   }
 }
 
-TEST_F(EditorAccessTest, ASoundOnlyItemSkipsTheDisabledPagesButReachesEverythingElse) {
-  item_ = Film();
-  item_.input.media.videoCount = 0;
-  item_.input.media.width = 0;
-  item_.input.media.height = 0;
-  auto window = Open(TCropForm1::kCropPage);
-  ASSERT_EQ(window->Page(), TCropForm1::kTrimPage);
-  EXPECT_EQ(polish_test::Unnamed(window.get()), QStringList());
-  EXPECT_EQ(Unreached(window.get()), QStringList());
-  const QList<QWidget*> stops = polish_test::TabWalk(window.get());
-  EXPECT_FALSE(stops.contains(window->ssSBCrop));
-  EXPECT_TRUE(stops.contains(window->edtTrimStart));
+TEST_F(EditorAccessTest, WithOnlyTheTrimPageTabStillGoesRoundEverythingElseInReadingOrder) {
+  struct Case {
+    const char* name;
+    bool audioEdition;
+    bool video;
+  };
+  for (const Case& c : {Case{"sound-only item", false, false}, Case{"audio edition", true, true}}) {
+    SCOPED_TRACE(c.name);
+    context_.productName =
+        c.audioEdition ? QStringLiteral("Kestrelvine MP3 Converter") : QString(kProductName);
+    item_ = Film();
+    if (!c.video) {
+      item_.input.media.videoCount = 0;
+      item_.input.media.width = 0;
+      item_.input.media.height = 0;
+    }
+    auto window = Open(TCropForm1::kCropPage);
+    ASSERT_EQ(window->Page(), TCropForm1::kTrimPage);
+    EXPECT_EQ(polish_test::Unnamed(window.get()), QStringList());
+    EXPECT_EQ(Unreached(window.get()), QStringList());
+    const auto [round, reading] = TabRoundAndReadingOrder(window.get());
+    EXPECT_EQ(round, reading);
+    EXPECT_FALSE(round.contains("ssSBCrop"));
+    EXPECT_TRUE(round.contains("edtTrimStart"));
+  }
 }
 
 TEST_F(EditorAccessTest, TheWindowOpensOnThePositionTrackAndTabReachesTheTitleBarButtons) {
