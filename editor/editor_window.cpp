@@ -63,6 +63,7 @@ TCropForm1::TCropForm1(const UiContext& ui, QWidget* owner)
   BuildPosition();
   BuildPages();
   ApplyAudioEdition();
+  ChainTabOrder();
 
   defaultFont_ = font();
   defaultFont_.setBold(true);
@@ -601,13 +602,9 @@ void TCropForm1::ShowWatermark() {
   const bool was = watermarkEventsOn_;
   watermarkEventsOn_ = false;
   EnableWatermark->setChecked(mark.enabled);
-  // With no type chosen neither button is ticked, which exclusive buttons do not allow.
-  rbText->setAutoExclusive(false);
-  rbPicture->setAutoExclusive(false);
+  // The buttons are not exclusive (see BuildMarkPage): this is what ticks one and clears the other.
   rbText->setChecked(mark.type == 1);
   rbPicture->setChecked(mark.type == 2);
-  rbText->setAutoExclusive(true);
-  rbPicture->setAutoExclusive(true);
   rbText->setEnabled(mark.enabled);
   rbPicture->setEnabled(mark.enabled);
   UpDownHori->setEnabled(mark.enabled);

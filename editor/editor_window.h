@@ -180,6 +180,7 @@ class TCropForm1 : public QDialog {
   void BuildEffectPage();
   void BuildMarkPage();
   void ApplyAudioEdition();
+  void ChainTabOrder();
   QImage Pic(const char* file) const;
   QString SkinPath(const char* file) const;
   TssSkinButton* Button(QWidget* parent, const char* name, const char* picture, int x, int y,

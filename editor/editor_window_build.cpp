@@ -8,11 +8,13 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <iterator>
 
 #include "base/mui_context.h"
 #include "editor/editor_window.h"
 #include "platform/render_surface.h"
 #include "settings/edition.h"
+#include "widgets/skin_accessible.h"
 #include "widgets/skin_style.h"
 #include "widgets/skin_window.h"
 #include "widgets/ssbutton.h"
@@ -69,14 +71,18 @@ QLineEdit* TimeEdit(QWidget* parent, const char* name, int x, int y) {
   return edit;
 }
 
-QSpinBox* UpDown(QWidget* parent, const char* name, const char* editName, int x, int y) {
+// An up-down read by the caption above or beside it.
+QSpinBox* UpDown(QWidget* parent, const char* name, const char* editName, int x, int y, QLabel* caption) {
   auto* box = new QSpinBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setRange(0, 0);
   box->setGeometry(x, y, 76, 24);
-  // The spin box's own edit carries the design name of the edit beside the up-down.
+  caption->setBuddy(box);
+  // The spin box's own edit carries the design name of the edit beside the up-down. A screen reader
+  // meets it as a control of its own, so it is named as the box is.
   if (QLineEdit* edit = box->findChild<QLineEdit*>()) {
     edit->setObjectName(QString::fromLatin1(editName));
+    edit->setAccessibleName(caption->text());
   }
   return box;
 }
@@ -206,6 +212,8 @@ void TCropForm1::BuildPosition() {
   SkinProcess1->SetFreeMode(true);
   SkinProcess1->SetExtRange(1, SkinProcess1->width() - 2);
   SkinProcess1->Setprocess(0);
+  // Nothing on the card names the track; the main window's preview track is read the same way.
+  SkinProcess1->setAccessibleName(QStringLiteral("Preview position"));
   connect(SkinProcess1, &TSkinProcess::OnProcessChange, this, &TCropForm1::SkinProcess1Change);
 
   // The handles hang below the track, the start handle left of its time and the end handle right of
@@ -215,6 +223,11 @@ void TCropForm1::BuildPosition() {
       Button(this, "ssSBRight", "handle_end.png", 32 + 696 - 9, top + 32, QStringLiteral("Set trim end"));
   for (TssSkinButton* handle : {ssSBLeft, ssSBRight}) {
     handle->installEventFilter(this);
+    // The handles only drag; the keyboard sets the same times on the trim page. So Tab passes them by,
+    // and a screen reader takes them as the thumbs of the trim range on the track, not as buttons that
+    // do nothing when pressed.
+    handle->setFocusPolicy(Qt::NoFocus);
+    handle->setProperty(kSliderThumbProperty, true);
   }
 
   lblProg = MakeSkinLabel(this, QStringLiteral("00:00:00 / 00:00:00"), 600, top + 52);
@@ -243,6 +256,7 @@ void TCropForm1::BuildPosition() {
   QLabel* volume = MakeSkinLabel(this, QStringLiteral("Volume"), 340, y + 11);
   volume->setObjectName(QStringLiteral("lblVolume"));
   SPVolume = EffectSlider(this, "SPVolume", "progress.bmp", 400, y + 16, 140);
+  volume->setBuddy(SPVolume);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -313,8 +327,9 @@ void TCropForm1::BuildTrimPage() {
   };
   for (int i = 0; i < 3; ++i) {
     const int x = 16 + i * 190;
-    MakeSkinLabel(PanelTrim, QString::fromLatin1(fields[i].caption), x, kRow1);
+    QLabel* caption = MakeSkinLabel(PanelTrim, QString::fromLatin1(fields[i].caption), x, kRow1);
     *fields[i].edit = TimeEdit(PanelTrim, fields[i].editName, x, kRow2 - 4);
+    caption->setBuddy(*fields[i].edit);
     *fields[i].set = Button(PanelTrim, fields[i].setName, "btn_set.png", x + 90, kRow2 - 4,
                             QString::fromLatin1(fields[i].hint));
   }
@@ -328,8 +343,9 @@ void TCropForm1::BuildTrimPage() {
 
 void TCropForm1::BuildCropPage() {
   PanelCrop = PagePanel(this, "PanelCrop");
-  MakeSkinLabel(PanelCrop, QStringLiteral("Zoom Mode"), 16, kRow1);
+  QLabel* zoom = MakeSkinLabel(PanelCrop, QStringLiteral("Zoom Mode"), 16, kRow1);
   cmbZoom = new QComboBox(PanelCrop);
+  zoom->setBuddy(cmbZoom);
   cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
   cmbZoom->addItems({QStringLiteral("Full Screen"), QStringLiteral("Keep Original"), QStringLiteral("16 : 9"),
                      QStringLiteral("4 : 3")});
@@ -350,8 +366,8 @@ void TCropForm1::BuildCropPage() {
   };
   for (int i = 0; i < 4; ++i) {
     const int x = 200 + i * 100;
-    MakeSkinLabel(PanelCrop, QString::fromLatin1(margins[i].caption), x, kRow1);
-    QSpinBox* box = UpDown(PanelCrop, margins[i].name, margins[i].editName, x, kRow2 - 4);
+    QLabel* caption = MakeSkinLabel(PanelCrop, QString::fromLatin1(margins[i].caption), x, kRow1);
+    QSpinBox* box = UpDown(PanelCrop, margins[i].name, margins[i].editName, x, kRow2 - 4, caption);
     *margins[i].upDown = box;
     connect(box, &QSpinBox::valueChanged, this, [this, box](int value) { UpDownMarginChange(box, value); });
   }
@@ -374,9 +390,10 @@ void TCropForm1::BuildEffectPage() {
   };
   for (int i = 0; i < 3; ++i) {
     const int y = 12 + i * 30;
-    MakeSkinLabel(PanelEffect, QString::fromLatin1(rows[i].caption), 16, y);
+    QLabel* caption = MakeSkinLabel(PanelEffect, QString::fromLatin1(rows[i].caption), 16, y);
     MakeSkinLabel(PanelEffect, QStringLiteral("-100"), 110, y);
     *rows[i].slider = EffectSlider(PanelEffect, rows[i].name, "eprogress.bmp", 150, y + 5, 220);
+    caption->setBuddy(*rows[i].slider);
     MakeSkinLabel(PanelEffect, QStringLiteral("+100"), 380, y);
   }
 
@@ -389,6 +406,7 @@ void TCropForm1::BuildEffectPage() {
     control->setToolTip(QStringLiteral("Eliminate interlacing"));
   }
   new LabelToggles(lblDI, DICheckBox1);
+  lblDI->setBuddy(DICheckBox1);
   EffectAllCheckBox1 = new QCheckBox(PanelEffect);
   EffectAllCheckBox1->setObjectName(QStringLiteral("EffectAllCheckBox1"));
   EffectAllCheckBox1->setGeometry(460, 42, 18, 18);
@@ -398,6 +416,7 @@ void TCropForm1::BuildEffectPage() {
     control->setToolTip(QStringLiteral("Apply settings to all items"));
   }
   new LabelToggles(lblEffectAll, EffectAllCheckBox1);
+  lblEffectAll->setBuddy(EffectAllCheckBox1);
   connect(DICheckBox1, &QCheckBox::clicked, this, &TCropForm1::DICheckBox1Click);
   // The "Apply to All" box sends the effects again, deinterlacing included, as the deinterlace box does.
   connect(EffectAllCheckBox1, &QCheckBox::clicked, this, &TCropForm1::DICheckBox1Click);
@@ -417,24 +436,32 @@ void TCropForm1::BuildMarkPage() {
     control->setToolTip(QStringLiteral("Add watermark to video"));
   }
   new LabelToggles(lblEnableWM, EnableWatermark);
+  lblEnableWM->setBuddy(EnableWatermark);
   connect(EnableWatermark, &QCheckBox::clicked, this, &TCropForm1::EnableWatermarkClick);
 
   rbText = new QRadioButton(QStringLiteral("Text"), PanelWatermark);
   rbText->setObjectName(QStringLiteral("rbText"));
   rbText->setToolTip(QStringLiteral("Use text as watermark"));
   rbText->setGeometry(16, 42, 80, 22);
+  // The kind is the item's: ShowWatermark ticks the one it holds, and with none chosen neither. Left to
+  // themselves exclusive buttons would take the Tab stop from the unticked one, though each heads a row
+  // of its own.
+  rbText->setAutoExclusive(false);
   edtText = new QLineEdit(PanelWatermark);
   edtText->setObjectName(QStringLiteral("edtText"));
   edtText->setGeometry(100, 40, 200, 24);
+  edtText->setAccessibleName(rbText->text());
   ssSBFont = Button(PanelWatermark, "ssSBFont", "btn_font.png", 306, 40, QStringLiteral("Set text font"));
   rbPicture = new QRadioButton(QStringLiteral("Picture"), PanelWatermark);
   rbPicture->setObjectName(QStringLiteral("rbPicture"));
   rbPicture->setToolTip(QStringLiteral("Use Picture as watermark"));
   rbPicture->setGeometry(16, 74, 80, 22);
+  rbPicture->setAutoExclusive(false);
   edtPicture = new QLineEdit(PanelWatermark);
   edtPicture->setObjectName(QStringLiteral("edtPicture"));
   edtPicture->setReadOnly(true);
   edtPicture->setGeometry(100, 72, 200, 24);
+  edtPicture->setAccessibleName(rbPicture->text());
   ssSBPicture =
       Button(PanelWatermark, "ssSBPicture", "btn_pick.png", 306, 72, QStringLiteral("Select a picture"));
   connect(rbText, &QRadioButton::clicked, this, [this] { rbTypeClick(1); });
@@ -456,8 +483,8 @@ void TCropForm1::BuildMarkPage() {
   };
   for (int i = 0; i < 3; ++i) {
     const int y = 10 + i * 31;
-    MakeSkinLabel(PanelWatermark, QString::fromLatin1(numbers[i].caption), 400, y + 3);
-    *numbers[i].upDown = UpDown(PanelWatermark, numbers[i].name, numbers[i].editName, 490, y);
+    QLabel* caption = MakeSkinLabel(PanelWatermark, QString::fromLatin1(numbers[i].caption), 400, y + 3);
+    *numbers[i].upDown = UpDown(PanelWatermark, numbers[i].name, numbers[i].editName, 490, y, caption);
   }
   // Transparency wraps around at its ends, so the up-down may step one beyond each.
   UpDownTrans->setRange(-1, 100);
@@ -480,4 +507,26 @@ void TCropForm1::ApplyAudioEdition() {
   }
   ssSBTrim->move(ssSBEffect->pos());
   CropPanel1->setEnabled(false);
+}
+
+void TCropForm1::ChainTabOrder() {
+  // Tab takes the controls as they are read: the title bar, the position card, the page tabs, the
+  // shown page row by row, then the footer. Tab skips the hidden pages by itself.
+  QWidget* const order[] = {
+      ssSBHelp,        ssSBClose,       SkinProcess1,       ssSBPlay,
+      ssSBStop,        ssSBNext,        ssSBPlaySec,        ssSBTrimStart,
+      ssSBTrimEnd,     SPVolume,        ssSBTrim,           ssSBCrop,
+      ssSBEffect,      ssSBMark,        edtTrimStart,       ssSBSetTrimStart,
+      edtTrimEnd,      ssSBSetTrimEnd,  edtTrimLength,      ssSBSetTrimLength,
+      ssSBResetTrim,   cmbZoom,         UpDownLeft,         UpDownTop,
+      UpDownRight,     UpDownBottom,    ssSBResetCrop,      SPBrightness,
+      DICheckBox1,     SPContrast,      EffectAllCheckBox1, SPSaturation,
+      ssSBResetEffect, EnableWatermark, UpDownHori,         rbText,
+      edtText,         ssSBFont,        UpDownVert,         rbPicture,
+      edtPicture,      ssSBPicture,     UpDownTrans,        ssSBWMReset,
+      ssSBReset,       ssSBOk,          ssSBCancel,
+  };
+  for (size_t i = 1; i < std::size(order); ++i) {
+    setTabOrder(order[i - 1], order[i]);
+  }
 }

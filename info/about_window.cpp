@@ -1,6 +1,7 @@
 #include "info/about_window.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -58,11 +59,25 @@ TAboutForm::TAboutForm(const UiContext& ui, QWidget* owner) : QDialog(owner), sh
   for (QLabel* link : {lblSupport, lblHome}) {
     link->setCursor(Qt::PointingHandCursor);
     link->installEventFilter(this);
+    // Tab reaches a link and Space or Enter opens it, as a click does; the focused one is underlined.
+    if (!link->text().isEmpty()) {
+      link->setFocusPolicy(Qt::TabFocus);
+      link->setStyleSheet(QStringLiteral("QLabel { %1 } QLabel:focus { text-decoration: underline; }")
+                              .arg(link->styleSheet()));
+    }
   }
 
   ssSBClose = MakeSkinButton(this, "ssSBClose", InfoPicture(facts.productFolder, "tb_close.png"), 412, 7);
   ssSBClose->SetTitleBarButton(true);
+  // An icon without a hint: a screen reader reads it by what it does.
+  ssSBClose->setAccessibleName(QStringLiteral("Close"));
   ssSBOk = MakeSkinButton(this, "ssSBOk", InfoPicture(facts.productFolder, "btn_ok.png"), 340, 260);
+  // Tab goes as the window reads, the close box first. The window opens on OK, so that Enter or Space
+  // closes it rather than opening a web page.
+  setTabOrder(ssSBClose, lblSupport);
+  setTabOrder(lblSupport, lblHome);
+  setTabOrder(lblHome, ssSBOk);
+  ssSBOk->setFocus();
   connect(ssSBOk, &TssSkinButton::OnClick, this, &QDialog::accept);
   connect(ssSBClose, &TssSkinButton::OnClick, this, &QDialog::reject);
 
@@ -72,12 +87,20 @@ TAboutForm::TAboutForm(const UiContext& ui, QWidget* owner) : QDialog(owner), sh
 }
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    if (watched == lblSupport || watched == lblHome) {
-      LinkClick(static_cast<QLabel*>(watched));
-      return true;
-    }
+  if (watched != lblSupport && watched != lblHome) {
+    return QDialog::eventFilter(watched, event);
+  }
+  bool open = false;
+  if (event->type() == QEvent::MouseButtonRelease) {
+    open = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+  } else if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    open = (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           !key->isAutoRepeat();
+  }
+  if (open) {
+    LinkClick(static_cast<QLabel*>(watched));
+    return true;
   }
   return QDialog::eventFilter(watched, event);
 }

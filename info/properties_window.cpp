@@ -100,6 +100,9 @@ void TPropertiesForm1::BuildFrame() {
   SBtnHelp->SetTitleBarButton(true);
   SBtnClose = MakeSkinButton(this, "SBtnClose", InfoPicture(productFolder, "tb_close.png"), width() - 28, 7);
   SBtnClose->SetTitleBarButton(true);
+  // Icons without a hint: a screen reader reads them by what they do.
+  SBtnHelp->setAccessibleName(QStringLiteral("Help"));
+  SBtnClose->setAccessibleName(QStringLiteral("Close"));
   ssSkinButton1 = MakeSkinButton(this, "ssSkinButton1", InfoPicture(productFolder, "btn_close.png"),
                                  width() - 16 - 84, height() - 26 - 14);
   connect(SBtnHelp, &TssSkinButton::OnClick, this, &TPropertiesForm1::SBtnHelpClick);
