@@ -80,7 +80,7 @@ inline QList<QWidget*> TabWalk(QWidget* window, int bound = 200) {
 }
 
 // The enabled interactive controls that Tab never reaches (a tree or list reached through its
-// viewport counts as reached).
+// viewport counts as reached, and so does a control whose focus goes to one that is reached).
 inline QStringList Unreached(QWidget* window) {
   const QList<QWidget*> reached = TabWalk(window);
   QStringList unreached;
@@ -90,7 +90,10 @@ inline QStringList Unreached(QWidget* window) {
     }
     bool found = false;
     for (QWidget* focus : reached) {
-      found = found || focus == widget || widget->isAncestorOf(focus) || focus->focusProxy() == widget;
+      // A control that hands its focus on (the edit inside a spin box) is reached with the one it
+      // hands it to.
+      found = found || focus == widget || widget->isAncestorOf(focus) || focus->focusProxy() == widget ||
+              (widget->focusProxy() != nullptr && widget->focusProxy() == focus);
     }
     if (!found) {
       unreached << Describe(widget);

@@ -90,20 +90,6 @@ QStringList Names(const QList<QWidget*>& controls) {
   return names;
 }
 
-// What polish_test::Unreached finds, less the spin boxes' own edits while their box is reached: Qt
-// makes the box their focus proxy, so the focus never rests on them but on the box.
-QStringList Unreached(QWidget* window) {
-  QStringList unreached = polish_test::Unreached(window);
-  for (QAbstractSpinBox* box : window->findChildren<QAbstractSpinBox*>()) {
-    for (QLineEdit* edit : box->findChildren<QLineEdit*>()) {
-      if (edit->focusProxy() == box && !unreached.contains(polish_test::Describe(box))) {
-        unreached.removeAll(polish_test::Describe(edit));
-      }
-    }
-  }
-  return unreached;
-}
-
 // The round Tab makes, as controls, started where reading starts, beside the enabled controls in
 // reading order. A control that hands its focus to another is that other.
 std::pair<QStringList, QStringList> TabRoundAndReadingOrder(QWidget* window) {
@@ -212,7 +198,7 @@ TEST_F(EditorAccessTest, OnEveryPageEveryControlHasANameAndTabGoesRoundAllEnable
     }
     ASSERT_EQ(window->Page(), state.page);
     EXPECT_EQ(polish_test::Unnamed(window.get()), QStringList());
-    EXPECT_EQ(Unreached(window.get()), QStringList());
+    EXPECT_EQ(polish_test::Unreached(window.get()), QStringList());
     const auto [round, reading] = TabRoundAndReadingOrder(window.get());
     EXPECT_EQ(round, reading);
   }
@@ -237,7 +223,7 @@ TEST_F(EditorAccessTest, WithOnlyTheTrimPageTabStillGoesRoundEverythingElseInRea
     auto window = Open(TCropForm1::kCropPage);
     ASSERT_EQ(window->Page(), TCropForm1::kTrimPage);
     EXPECT_EQ(polish_test::Unnamed(window.get()), QStringList());
-    EXPECT_EQ(Unreached(window.get()), QStringList());
+    EXPECT_EQ(polish_test::Unreached(window.get()), QStringList());
     const auto [round, reading] = TabRoundAndReadingOrder(window.get());
     EXPECT_EQ(round, reading);
     EXPECT_FALSE(round.contains("ssSBCrop"));
