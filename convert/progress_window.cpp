@@ -12,6 +12,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "base/folders.h"
@@ -143,6 +144,8 @@ void TRipDlg_Form1::BuildControls() {
   lblTitle = NewLabel(this, "lblTitle", QStringLiteral("Converting"), 38, 8);
   ssSBClose = NewButton(this, "ssSBClose", skins + "tb_close.png", kFormWidth - 28, 7);
   ssSBClose->SetTitleBarButton(true);
+  // An icon without a caption: a screen reader reads what it stands for.
+  ssSBClose->setAccessibleName(QStringLiteral("Close"));
 
   ImagePreview = new QLabel(this);
   ImagePreview->setObjectName(QStringLiteral("ImagePreview"));
@@ -177,6 +180,11 @@ void TRipDlg_Form1::BuildControls() {
   cbOpenFolder = NewCheckBox(this, "cbOpenFolder", kSideX, 228);
   lblOpenFolder =
       boxLabel("lblOpenFolder", QStringLiteral("Open output folder when conversion completed"), 228);
+  // The boxes have no text of their own: a screen reader reads each by the caption beside it.
+  for (const auto& [box, label] : {std::pair{cbPreview, lblPreview}, std::pair{cbShutDown, lblShutDown},
+                                   std::pair{cbOpenFolder, lblOpenFolder}}) {
+    box->setAccessibleName(label->text());
+  }
   cbPreview->setChecked(true);
   connect(cbPreview, &QCheckBox::clicked, this, &TRipDlg_Form1::CbPreviewClick);
 
@@ -439,8 +447,7 @@ void TRipDlg_Form1::SSBPauseClick() {
   if (closed_) {
     return;
   }
-  ssSBContinue->show();
-  ssSBPause->hide();
+  SwapButtons(ssSBPause, ssSBContinue);
   if (!engine_.IsEmpty()) {
     engine_->Pause();
   }
@@ -451,12 +458,22 @@ void TRipDlg_Form1::SSBContinueClick() {
   if (closed_) {
     return;
   }
-  ssSBContinue->hide();
-  ssSBPause->show();
+  SwapButtons(ssSBContinue, ssSBPause);
   if (!engine_.IsEmpty()) {
     engine_->Resume();
   }
   progress_.Continue();
+}
+
+void TRipDlg_Form1::SwapButtons(TssSkinButton* shown, TssSkinButton* hidden) {
+  // A keyboard user who pressed the one goes on from the other, which takes its place; hiding the
+  // focused button would otherwise pass the focus on to whatever follows it.
+  const bool focused = shown->hasFocus();
+  hidden->show();
+  if (focused) {
+    hidden->setFocus(Qt::OtherFocusReason);
+  }
+  shown->hide();
 }
 
 void TRipDlg_Form1::SSBStopClick() {

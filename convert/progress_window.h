@@ -89,6 +89,8 @@ class TRipDlg_Form1 : public QDialog, public FfConvertEvent {
   void ShowJobLabels();
   void ShowProgress(const ProgressView& view);
   void PlaceValueLabels();
+  // Shows `hidden` in place of `shown` (Pause and Continue), the keyboard focus going along.
+  void SwapButtons(TssSkinButton* shown, TssSkinButton* hidden);
   void Finish(int32_t status);
   // The program is asked to end: a conversion under way stops as at Stop, without the question.
   void StopForTermination();

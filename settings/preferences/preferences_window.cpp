@@ -99,6 +99,7 @@ TPreferencesForm1::TPreferencesForm1(const UiContext& ui, QWidget* owner) : QDia
   BuildOptionPage();
   // Both pages share one place; the Option page lies exactly over the General page.
   OptionPanel->setGeometry(GeneralPanel->geometry());
+  ChainTabOrder();
   ShowPage(true);
 
   if (CreateInto(store_, kSaveOptionXmlName)) {
@@ -137,6 +138,9 @@ void TPreferencesForm1::BuildFrame() {
   ssSBHelp->SetTitleBarButton(true);
   ssSBClose = MakeSkinButton(this, "ssSBClose", Pic("tb_close.png"), 472, 7);
   ssSBClose->SetTitleBarButton(true);
+  // Icons without a caption: a screen reader reads what they stand for.
+  ssSBHelp->setAccessibleName(QStringLiteral("Help"));
+  ssSBClose->setAccessibleName(QStringLiteral("Close"));
   ssSBApply = MakeSkinButton(this, "ssSBApply", Pic("btn_apply.png"), 306, 320);
   ssSBCancel = MakeSkinButton(this, "ssSBCancel", Pic("btn_cancel.png"), 400, 320);
   connect(ssSBHelp, &TssSkinButton::OnClick, this, &TPreferencesForm1::ssSBHelpClick);
@@ -158,24 +162,36 @@ void TPreferencesForm1::BuildGeneralPage() {
   GeneralPanel->setGeometry(16, 74, 468, 222);
 
   MakeSkinLabel(GeneralPanel, QStringLiteral("Output"), 16, 6, true);
-  MakeSkinLabel(GeneralPanel, QStringLiteral("Output Folder"), 28, 32);
+  QLabel* destinationCaption = MakeSkinLabel(GeneralPanel, QStringLiteral("Output Folder"), 28, 32);
   Destination = FolderField(GeneralPanel, "Destination", 28);
   DestBrowser = MakeSkinButton(GeneralPanel, "DestBrowser", Pic("btn_pick.png"), 378, 28);
   DestOpen = MakeSkinButton(GeneralPanel, "DestOpen", Pic("btn_open.png"), 410, 28);
-  MakeSkinLabel(GeneralPanel, QStringLiteral("Snapshot Folder"), 28, 62);
+  QLabel* snapShotCaption = MakeSkinLabel(GeneralPanel, QStringLiteral("Snapshot Folder"), 28, 62);
   SnapShot = FolderField(GeneralPanel, "SnapShot", 58);
   SnapBrowser = MakeSkinButton(GeneralPanel, "SnapBrowser", Pic("btn_pick.png"), 378, 58);
   SnapOpen = MakeSkinButton(GeneralPanel, "SnapOpen", Pic("btn_open.png"), 410, 58);
-  MakeSkinLabel(GeneralPanel, QStringLiteral("Image Type"), 28, 92);
+  QLabel* imageTypeCaption = MakeSkinLabel(GeneralPanel, QStringLiteral("Image Type"), 28, 92);
   ImageType = List(GeneralPanel, "ImageType", prefs::ImageTypeItems(), QRect(136, 88, 120, 24));
 
   MakeSkinLabel(GeneralPanel, QStringLiteral("Converting Done"), 16, 122, true);
-  MakeSkinLabel(GeneralPanel, QStringLiteral("Action"), 28, 146);
+  QLabel* actionCaption = MakeSkinLabel(GeneralPanel, QStringLiteral("Action"), 28, 146);
   RippingDone = List(GeneralPanel, "RippingDone", prefs::RippingDoneItems(), QRect(136, 142, 160, 24));
 
   MakeSkinLabel(GeneralPanel, QStringLiteral("CPU Usage"), 16, 174, true);
-  MakeSkinLabel(GeneralPanel, QStringLiteral("Max Usage"), 28, 198);
+  QLabel* usageCaption = MakeSkinLabel(GeneralPanel, QStringLiteral("Max Usage"), 28, 198);
   CPUUsage = List(GeneralPanel, "CPUUsage", prefs::CpuUsageItems(), QRect(136, 194, 120, 24));
+
+  destinationCaption->setBuddy(Destination);
+  snapShotCaption->setBuddy(SnapShot);
+  imageTypeCaption->setBuddy(ImageType);
+  actionCaption->setBuddy(RippingDone);
+  usageCaption->setBuddy(CPUUsage);
+  // The folder buttons are icons; a screen reader reads them by the words of the chooser they open,
+  // and of what they open.
+  DestBrowser->setAccessibleName(QStringLiteral("Select the output folder"));
+  DestOpen->setAccessibleName(QStringLiteral("Open the output folder"));
+  SnapBrowser->setAccessibleName(QStringLiteral("Select the snapshot folder"));
+  SnapOpen->setAccessibleName(QStringLiteral("Open the snapshot folder"));
 
   connect(DestBrowser, &TssSkinButton::OnClick, this, &TPreferencesForm1::DestBrowserClick);
   connect(SnapBrowser, &TssSkinButton::OnClick, this, &TPreferencesForm1::SnapBrowserClick);
@@ -188,11 +204,25 @@ void TPreferencesForm1::BuildOptionPage() {
   OptionPanel->setObjectName(QStringLiteral("OptionPanel"));
 
   MakeSkinLabel(OptionPanel, QStringLiteral("Language"), 16, 6, true);
-  MakeSkinLabel(OptionPanel, QStringLiteral("Change Language"), 28, 36);
+  QLabel* languageCaption = MakeSkinLabel(OptionPanel, QStringLiteral("Change Language"), 28, 36);
   Language = List(OptionPanel, "Language", prefs::LanguageItems(), QRect(160, 32, 160, 24));
   MakeSkinLabel(OptionPanel, QStringLiteral("Skin"), 16, 76, true);
-  MakeSkinLabel(OptionPanel, QStringLiteral("Change Skin"), 28, 106);
+  QLabel* skinCaption = MakeSkinLabel(OptionPanel, QStringLiteral("Change Skin"), 28, 106);
   Skin = List(OptionPanel, "Skin", prefs::SkinItems(), QRect(160, 102, 160, 24));
+  languageCaption->setBuddy(Language);
+  skinCaption->setBuddy(Skin);
+}
+
+void TPreferencesForm1::ChainTabOrder() {
+  // Reading order: the page tabs, the page shown (the hidden page's controls take no focus), then
+  // the footer. The title bar comes last, so that Tab from Cancel reaches it before going round
+  // again; the window itself never opens on it.
+  const QList<QWidget*> order = {ssSBGeneral, ssSBOption, Destination, DestBrowser, DestOpen, SnapShot,
+                                 SnapBrowser, SnapOpen,   ImageType,   RippingDone, CPUUsage, Language,
+                                 Skin,        ssSBApply,  ssSBCancel,  ssSBHelp,    ssSBClose};
+  for (qsizetype i = 1; i < order.size(); ++i) {
+    setTabOrder(order[i - 1], order[i]);
+  }
 }
 
 QImage TPreferencesForm1::Pic(const char* file) const {

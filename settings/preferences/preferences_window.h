@@ -57,6 +57,7 @@ class TPreferencesForm1 : public QDialog {
   void BuildFrame();
   void BuildGeneralPage();
   void BuildOptionPage();
+  void ChainTabOrder();
   void LoadValues();
   void ShowPage(bool general);
 

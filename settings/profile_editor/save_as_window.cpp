@@ -55,6 +55,8 @@ void TSettingSaveAsForm1::BuildFrame() {
   new WindowDragger(lblTitle, Qt::LeftButton);
   ssSBClose = MakeSkinButton(this, "ssSBClose", Pic("tb_close.png"), width() - 28, 7);
   ssSBClose->SetTitleBarButton(true);
+  // An icon without a caption: a screen reader reads what it stands for.
+  ssSBClose->setAccessibleName(QStringLiteral("Close"));
   connect(ssSBClose, &TssSkinButton::OnClick, this, &QDialog::reject);
 
   QLabel* prompt = MakeSkinLabel(this, QStringLiteral("The new profile's name:"), 24, 44);
@@ -62,6 +64,7 @@ void TSettingSaveAsForm1::BuildFrame() {
   edtProfileName = new QLineEdit(this);
   edtProfileName->setObjectName(QStringLiteral("edtProfileName"));
   edtProfileName->setGeometry(24, 68, width() - 48, 26);
+  prompt->setBuddy(edtProfileName);
 
   const int buttonY = height() - 26 - 14;
   ssSBOK = MakeSkinButton(this, "ssSBOK", Pic("btn_ok.png"), width() - 16 - 84 - 8 - 84, buttonY);

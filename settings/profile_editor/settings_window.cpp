@@ -39,7 +39,9 @@ constexpr int kCardInset = 14;
 constexpr int kHeadingOffset = 10;
 constexpr int kFirstBoxOffset = 40;
 constexpr int kBoxStep = 40;
-constexpr int kBoxOffsetX = 112;
+// Where the boxes start: as close to their captions as the longest caption allows, so that the
+// catalogue's longest codec names fit the boxes.
+constexpr int kBoxOffsetX = 106;
 constexpr int kBoxHeight = 24;
 constexpr int kCaptionDrop = 4;
 
@@ -140,6 +142,7 @@ TSettingsMuiForm1::TSettingsMuiForm1(const UiContext& ui, QWidget* owner) : QDia
   BuildVideoCard();
   BuildAudioCard();
   BuildHelpCard();
+  ChainTabOrder();
   ShowNothing();
 
   if (owner != nullptr) {
@@ -168,6 +171,9 @@ void TSettingsMuiForm1::BuildFrame() {
   SBtnHelp->SetTitleBarButton(true);
   SBtnClose = MakeSkinButton(this, "SBtnClose", Pic("tb_close.png"), width() - 28, 7);
   SBtnClose->SetTitleBarButton(true);
+  // Their pictures are icons without a caption; a screen reader reads what the icons stand for.
+  SBtnHelp->setAccessibleName(QStringLiteral("Help"));
+  SBtnClose->setAccessibleName(QStringLiteral("Close"));
   connect(SBtnHelp, &TssSkinButton::OnClick, this, &TSettingsMuiForm1::SBtnHelpClick);
   connect(SBtnClose, &TssSkinButton::OnClick, this, &TSettingsMuiForm1::SBtnCloseClick);
 
@@ -195,23 +201,34 @@ void TSettingsMuiForm1::BuildProfileRow() {
     combo->beforeDropDown = [this, combo] { CmbDropDown(combo); };
     return combo;
   };
-  CmbProfileGrp = box("CmbProfileGrp", kGroupDropDownWidth, QRect(groupX, kProfileRowY, 170, kBoxHeight));
+  // The group names are short; the profile box beside it takes the room its long names need.
+  CmbProfileGrp = box("CmbProfileGrp", kGroupDropDownWidth, QRect(groupX, kProfileRowY, 150, kBoxHeight));
   const int profileX = CmbProfileGrp->geometry().right() + 1 + 10;
   CmbProfile = box("CmbProfile", kProfileDropDownWidth,
                    QRect(profileX, kProfileRowY, kWidth - 30 - profileX, kBoxHeight));
+  // The caption reads as the profile box's name; the group box beside it has no caption of its own.
+  caption->setBuddy(CmbProfile);
+  CmbProfileGrp->setAccessibleName(QStringLiteral("Profile group"));
   connect(CmbProfileGrp, &QComboBox::activated, this, [this] { CmbProfileGrpSelect(); });
   connect(CmbProfile, &QComboBox::activated, this, [this] { CmbProfileSelect(); });
 }
 
 namespace {
 
-// One captioned parameter box of a card.
+// One captioned parameter box of a card. To a screen reader the caption names the box and the help
+// card's text describes it; the two "Encoder" boxes differ only in that description.
 QComboBox* ParameterBox(QWidget* parent, const char* name, const QString& caption, int cardX, int index) {
   const int y = kCardTop + kFirstBoxOffset + index * kBoxStep;
-  MakeSkinLabel(parent, caption, cardX + kCardInset, y + kCaptionDrop);
+  QLabel* label = MakeSkinLabel(parent, caption, cardX + kCardInset, y + kCaptionDrop);
   auto* box = new QComboBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(cardX + kBoxOffsetX, y, kCardWidth - kBoxOffsetX - kCardInset, kBoxHeight);
+  label->setBuddy(box);
+  for (const Description& description : kDescriptions) {
+    if (qstrcmp(name, description.box) == 0) {
+      box->setAccessibleDescription(QString::fromLatin1(description.text));
+    }
+  }
   return box;
 }
 
@@ -230,6 +247,8 @@ void TSettingsMuiForm1::BuildVideoCard() {
   CmbVRes->setInsertPolicy(QComboBox::NoInsert);
   CmbVRes->installEventFilter(this);
   CmbVRes->lineEdit()->installEventFilter(this);
+  // The typing field is a control of its own to a screen reader, inside the box.
+  CmbVRes->lineEdit()->setAccessibleName(QStringLiteral("Resolution"));
 }
 
 void TSettingsMuiForm1::BuildAudioCard() {
@@ -255,6 +274,18 @@ void TSettingsMuiForm1::BuildHelpCard() {
   LabelDesc->setStyleSheet(QStringLiteral("font-size: 11px;"));
   LabelDesc->setProperty("hint", QStringLiteral("dim"));
   LabelDesc->setGeometry(kVideoCardX + kCardInset, kHelpCardTop + 24, kHelpCardWidth - 2 * kCardInset, 42);
+}
+
+void TSettingsMuiForm1::ChainTabOrder() {
+  // Reading order: the profile row, the video card, the audio card, then the footer left to right.
+  // The title bar comes last, so that Tab from the last button reaches it before going round again;
+  // the window itself never opens on it.
+  const QList<QWidget*> order = {CmbProfileGrp, CmbProfile, CmbVCode, CmbVRes,  CmbVRate, CmbVBit,
+                                 CmbACode,      CmbARate,   CmbAChan, CmbABit,  ssSBAdd,  ssSBDelete,
+                                 ssSBOk,        ssSBCancel, SBtnHelp, SBtnClose};
+  for (qsizetype i = 1; i < order.size(); ++i) {
+    setTabOrder(order[i - 1], order[i]);
+  }
 }
 
 bool TSettingsMuiForm1::Setup(ConverterSettings& catalogue, int32_t groupId, int32_t profileId) {

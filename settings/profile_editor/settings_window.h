@@ -56,6 +56,7 @@ class TSettingsMuiForm1 : public QDialog {
   void BuildVideoCard();
   void BuildAudioCard();
   void BuildHelpCard();
+  void ChainTabOrder();
   QImage Pic(const char* file) const;
 
   void FillGroups();
