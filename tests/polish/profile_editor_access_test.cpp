@@ -29,19 +29,6 @@ QString ReadBy(QWidget* widget) {
   return labels.isEmpty() ? access->text(QAccessible::Name) : labels.first().first->text(QAccessible::Name);
 }
 
-// The enabled controls Tab never reaches. The text field of an editable box is reached with its box
-// (the field hands the focus to the box, which passes the keys on to the field), which the shared walk
-// does not see; when the box itself is not reached, the walk lists the box.
-QStringList Unreached(QWidget* window) {
-  QStringList unreached = polish_test::Unreached(window);
-  for (QComboBox* box : window->findChildren<QComboBox*>()) {
-    if (box->isEditable() && box->isVisible() && box->lineEdit()->focusProxy() == box) {
-      unreached.removeOne(polish_test::Describe(box->lineEdit()));
-    }
-  }
-  return unreached;
-}
-
 // The controls Tab stops at, by name, from the one after `start` round to `start` itself. A box's
 // own text field stands for its box.
 QStringList TabStops(QWidget* window, QWidget* start) {
@@ -101,7 +88,7 @@ TEST_F(ProfileEditorAccessTest, InEachStateEveryControlHasANameAndTabGoesRoundIn
     SCOPED_TRACE(state.name);
     auto form = Open(state.groupId, state.profileId);
     EXPECT_EQ(polish_test::Unnamed(form.get()), QStringList());
-    EXPECT_EQ(Unreached(form.get()), QStringList());
+    EXPECT_EQ(polish_test::Unreached(form.get()), QStringList());
     EXPECT_EQ(TabStops(form.get(), form->findChild<QWidget*>("SBtnClose")), state.stops);
   }
 }
