@@ -20,6 +20,7 @@
 #include "preview/preview_wrapper.h"
 #include "tasks/mui_item_info.h"
 #include "tests/app/app_test_env.h"
+#include "tests/editor_window/editor_window_support.h"
 #include "tests/editor_window/recording_edit.h"
 #include "tests/fakes/scripted_ff_preview.h"
 #include "widgets/ssbutton.h"
@@ -29,26 +30,7 @@
 
 namespace {
 
-// A 640 x 360 film of 100 seconds, as loaded into the list: whole clip, whole frame, effects unchanged.
-MuiItemInfo Film(double duration = 100.0) {
-  MuiItemInfo item;
-  item.sourcePath = QStringLiteral("/media/film.mp4");
-  MediaInfo& media = item.input.media;
-  media.duration = duration;
-  media.videoCount = 1;
-  media.audioCount = 1;
-  media.width = 640;
-  media.height = 360;
-  media.aspectNum = 16;
-  media.aspectDen = 9;
-  CIInput& input = item.input;
-  input.clipLength = duration;
-  input.cropWidth = 640;
-  input.cropHeight = 360;
-  input.zoomMode = 1;
-  input.effects.volume = 256;
-  return item;
-}
+using editor_test::Film;
 
 MuiItemInfo Song() {
   MuiItemInfo item = Film(200.0);
@@ -61,20 +43,8 @@ MuiItemInfo Song() {
   return item;
 }
 
-class EditorWindowTest : public AppTest {
+class EditorWindowTest : public editor_test::EditorWindowFixture {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    // The product's own artwork.
-    const QDir skins(QString::fromUtf8(std::getenv("KV_SOURCE_DIR")) + "/data/Skins");
-    ASSERT_TRUE(QDir().mkpath(context_.productFolder + "Skins"));
-    for (const QString& file : skins.entryList(QDir::Files)) {
-      ASSERT_TRUE(QFile::copy(skins.filePath(file), context_.productFolder + "Skins/" + file));
-    }
-    ASSERT_TRUE(engines_.Registered());
-    ASSERT_TRUE(edits_.Registered());
-  }
-
   // A window prepared for `item` and shown (so its preview starts), as the driver shows it.
   std::unique_ptr<TCropForm1> Open(MuiItemInfo& item, int page = 0, int outWidth = 0, int outHeight = 0) {
     request_ = CropRequest{outWidth, outHeight, page, false};
@@ -112,8 +82,6 @@ class EditorWindowTest : public AppTest {
     QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(dx, 0));
   }
 
-  ScriptedFfPreviewRegistration engines_;
-  RecordingEditRegistration edits_;
   CropRequest request_;
 };
 

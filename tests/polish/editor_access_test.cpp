@@ -20,7 +20,7 @@
 #include "editor/editor_window.h"
 #include "tasks/mui_item_info.h"
 #include "tests/app/app_test_env.h"
-#include "tests/editor_window/recording_edit.h"
+#include "tests/editor_window/editor_window_support.h"
 #include "tests/fakes/scripted_ff_preview.h"
 #include "tests/polish/access_walk.h"
 #include "widgets/ssbutton.h"
@@ -28,25 +28,7 @@
 
 namespace {
 
-// A 640 x 360 film of 100 seconds with a soundtrack, as the list loads it.
-MuiItemInfo Film() {
-  MuiItemInfo item;
-  item.sourcePath = QStringLiteral("/media/film.mp4");
-  MediaInfo& media = item.input.media;
-  media.duration = 100.0;
-  media.videoCount = 1;
-  media.audioCount = 1;
-  media.width = 640;
-  media.height = 360;
-  media.aspectNum = 16;
-  media.aspectDen = 9;
-  item.input.clipLength = 100.0;
-  item.input.cropWidth = 640;
-  item.input.cropHeight = 360;
-  item.input.zoomMode = 1;
-  item.input.effects.volume = 256;
-  return item;
-}
+using editor_test::Film;
 
 // The control a focus stop belongs to: the interactive control that is it, holds it or is its proxy.
 QWidget* ControlOf(QWidget* focus, const QList<QWidget*>& controls) {
@@ -120,20 +102,8 @@ QString NameOf(QWidget* widget) {
   return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
 }
 
-class EditorAccessTest : public AppTest {
+class EditorAccessTest : public editor_test::EditorWindowFixture {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    // The product's own artwork: the controls' sizes come from it.
-    const QDir skins(QString::fromUtf8(std::getenv("KV_SOURCE_DIR")) + "/data/Skins");
-    ASSERT_TRUE(QDir().mkpath(context_.productFolder + "Skins"));
-    for (const QString& file : skins.entryList(QDir::Files)) {
-      ASSERT_TRUE(QFile::copy(skins.filePath(file), context_.productFolder + "Skins/" + file));
-    }
-    ASSERT_TRUE(engines_.Registered());
-    ASSERT_TRUE(edits_.Registered());
-  }
-
   // The window prepared for `item_` on `page`, shown and active, its preview playing.
   std::unique_ptr<TCropForm1> Open(int page) {
     request_ = CropRequest{1280, 720, page, false};
@@ -182,8 +152,6 @@ class EditorAccessTest : public AppTest {
     };
   }
 
-  ScriptedFfPreviewRegistration engines_;
-  RecordingEditRegistration edits_;
   MuiItemInfo item_ = Film();
   CropRequest request_;
 };

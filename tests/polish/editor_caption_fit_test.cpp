@@ -14,49 +14,15 @@
 #include "editor/editor_window.h"
 #include "tasks/mui_item_info.h"
 #include "tests/app/app_test_env.h"
-#include "tests/editor_window/recording_edit.h"
+#include "tests/editor_window/editor_window_support.h"
 #include "tests/fakes/scripted_ff_preview.h"
 #include "tests/polish/caption_fit.h"
 
 namespace {
 
-// A 640 x 360 film of 100 seconds with a soundtrack, as the list loads it.
-MuiItemInfo Film() {
-  MuiItemInfo item;
-  item.sourcePath = QStringLiteral("/media/film.mp4");
-  MediaInfo& media = item.input.media;
-  media.duration = 100.0;
-  media.videoCount = 1;
-  media.audioCount = 1;
-  media.width = 640;
-  media.height = 360;
-  media.aspectNum = 16;
-  media.aspectDen = 9;
-  item.input.clipLength = 100.0;
-  item.input.cropWidth = 640;
-  item.input.cropHeight = 360;
-  item.input.zoomMode = 1;
-  item.input.effects.volume = 256;
-  return item;
-}
+using editor_test::Film;
 
-class KV_AT_SCALE(EditorCaptionFit) : public AppTest {
- protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    // The product's own artwork: the window's and the controls' sizes come from it.
-    const QDir skins(QString::fromUtf8(std::getenv("KV_SOURCE_DIR")) + "/data/Skins");
-    ASSERT_TRUE(QDir().mkpath(context_.productFolder + "Skins"));
-    for (const QString& file : skins.entryList(QDir::Files)) {
-      ASSERT_TRUE(QFile::copy(skins.filePath(file), context_.productFolder + "Skins/" + file));
-    }
-    ASSERT_TRUE(engines_.Registered());
-    ASSERT_TRUE(edits_.Registered());
-  }
-
-  ScriptedFfPreviewRegistration engines_;
-  RecordingEditRegistration edits_;
-};
+class KV_AT_SCALE(EditorCaptionFit) : public editor_test::EditorWindowFixture {};
 
 TEST_F(KV_AT_SCALE(EditorCaptionFit), NoCaptionIsCutOnAnyPage) {
   ASSERT_TRUE(polish_test::kScaled);
