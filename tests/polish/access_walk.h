@@ -79,6 +79,33 @@ inline QList<QWidget*> TabWalk(QWidget* window, int bound = 200) {
   return reached;
 }
 
+// The name a screen reader reads `widget` by.
+inline QString NameOf(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+// What a screen reader reads a control by: the caption that labels it, else its name. (Qt on Linux
+// names a box that shows a value by that value, and labels it by its caption.)
+inline QString ReadBy(QWidget* widget) {
+  QAccessibleInterface* access = QAccessible::queryAccessibleInterface(widget);
+  const auto labels = access->relations(QAccessible::Label);
+  return labels.isEmpty() ? access->text(QAccessible::Name) : labels.first().first->text(QAccessible::Name);
+}
+
+// The controls Tab stops at, by object name, from the one after `start` round to `start` itself. A
+// nameless stop inside a control (a box's own text field) stands for that control.
+inline QStringList TabStops(QWidget* window, QWidget* start) {
+  start->setFocus(Qt::TabFocusReason);
+  QStringList names;
+  for (QWidget* stop : TabWalk(window)) {
+    while (stop->objectName().isEmpty() && stop->parentWidget() != window) {
+      stop = stop->parentWidget();
+    }
+    names << stop->objectName();
+  }
+  return names;
+}
+
 // The enabled interactive controls that Tab never reaches (a tree or list reached through its
 // viewport counts as reached, and so does a control whose focus goes to one that is reached).
 inline QStringList Unreached(QWidget* window) {

@@ -98,10 +98,6 @@ std::pair<QStringList, QStringList> TabRoundAndReadingOrder(QWidget* window) {
   return {Names(round), Names(reading)};
 }
 
-QString NameOf(QWidget* widget) {
-  return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-}
-
 class EditorAccessTest : public editor_test::EditorWindowFixture {
  protected:
   // The window prepared for `item_` on `page`, shown and active, its preview playing.
@@ -242,7 +238,7 @@ TEST_F(EditorAccessTest, ControlsAreReadByTheCaptionsBesideThemAndIconsByTheirHi
            Case{window->SkinProcess1, "Preview position"},
            Case{window->ssSBOk, "OK"},
        }) {
-    EXPECT_EQ(NameOf(c.control), c.name) << c.control->objectName().toStdString();
+    EXPECT_EQ(polish_test::NameOf(c.control), c.name) << c.control->objectName().toStdString();
   }
   // A box is named by the text it shows (as Qt does on Linux); its caption is the label it is read with.
   QStringList labels;

@@ -37,10 +37,6 @@ MuiItemInfo Film() {
   return item;
 }
 
-QString NameOf(QWidget* widget) {
-  return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-}
-
 template <class Control = TssSkinButton>
 Control* Find(QWidget& window, const char* name) {
   auto* control = window.findChild<Control*>(QString::fromLatin1(name));
@@ -99,12 +95,12 @@ TEST_F(InfoAccessTest, EachWindowOpensBelowItsTitleBarAndTabGoesRoundEveryContro
 
 TEST_F(InfoAccessTest, TheIconButtonsAreReadByWhatTheyDo) {
   TPropertiesForm1 properties(Ui(), nullptr);
-  EXPECT_EQ(NameOf(Find(properties, "SBtnHelp")), "Help");
-  EXPECT_EQ(NameOf(Find(properties, "SBtnClose")), "Close");
-  EXPECT_EQ(NameOf(Find(properties, "ssSkinButton1")), "Close");
+  EXPECT_EQ(polish_test::NameOf(Find(properties, "SBtnHelp")), "Help");
+  EXPECT_EQ(polish_test::NameOf(Find(properties, "SBtnClose")), "Close");
+  EXPECT_EQ(polish_test::NameOf(Find(properties, "ssSkinButton1")), "Close");
   TAboutForm about(Ui(), nullptr);
-  EXPECT_EQ(NameOf(Find(about, "ssSBClose")), "Close");
-  EXPECT_EQ(NameOf(Find(about, "ssSBOk")), "OK");
+  EXPECT_EQ(polish_test::NameOf(Find(about, "ssSBClose")), "Close");
+  EXPECT_EQ(polish_test::NameOf(Find(about, "ssSBOk")), "OK");
 }
 
 TEST_F(InfoAccessTest, SpaceOnThePropertiesButtonsDoesWhatAClickDoes) {

@@ -22,27 +22,6 @@
 
 namespace {
 
-// What a screen reader reads a control by: the caption that labels it, else its name. (A box showing
-// a value is named by that value on Linux and labelled by its caption.)
-QString ReadBy(QWidget* widget) {
-  QAccessibleInterface* access = QAccessible::queryAccessibleInterface(widget);
-  const auto labels = access->relations(QAccessible::Label);
-  return labels.isEmpty() ? access->text(QAccessible::Name) : labels.first().first->text(QAccessible::Name);
-}
-
-// The controls Tab stops at, by name, from the one after `start` round to `start` itself.
-QStringList TabStops(QWidget* window, QWidget* start) {
-  start->setFocus(Qt::TabFocusReason);
-  QStringList names;
-  for (QWidget* stop : polish_test::TabWalk(window)) {
-    while (stop->objectName().isEmpty() && stop->parentWidget() != window) {
-      stop = stop->parentWidget();
-    }
-    names << stop->objectName();
-  }
-  return names;
-}
-
 // The window over preferences an earlier run stored, so that every list shows a choice.
 class PreferencesAccessTest : public AppTest {
  protected:
@@ -104,7 +83,7 @@ TEST_F(PreferencesAccessTest, OnEachPageEveryControlHasANameAndTabGoesRoundInRea
     EXPECT_EQ(form_->GeneralShown(), QLatin1String(page.page) == "ssSBGeneral");
     EXPECT_EQ(polish_test::Unnamed(form_.get()), QStringList());
     EXPECT_EQ(polish_test::Unreached(form_.get()), QStringList());
-    EXPECT_EQ(TabStops(form_.get(), Button("ssSBClose")), page.stops);
+    EXPECT_EQ(polish_test::TabStops(form_.get(), Button("ssSBClose")), page.stops);
   }
 }
 
@@ -129,7 +108,7 @@ TEST_F(PreferencesAccessTest, TheFieldsAreReadByTheirCaptionsAndTheIconButtonsBy
       {"ssSBClose", "Close"},
   };
   for (const auto& [control, name] : names) {
-    EXPECT_EQ(ReadBy(form_->findChild<QWidget*>(control)), name) << control;
+    EXPECT_EQ(polish_test::ReadBy(form_->findChild<QWidget*>(control)), name) << control;
   }
 }
 

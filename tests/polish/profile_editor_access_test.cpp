@@ -17,32 +17,6 @@ namespace {
 
 using profile_editor_test::EditorTest;
 
-QString Name(QWidget* widget) {
-  return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-}
-
-// What a screen reader reads a control by: the caption that labels it, else its name. (A box showing
-// a value is named by that value on Linux and labelled by its caption.)
-QString ReadBy(QWidget* widget) {
-  QAccessibleInterface* access = QAccessible::queryAccessibleInterface(widget);
-  const auto labels = access->relations(QAccessible::Label);
-  return labels.isEmpty() ? access->text(QAccessible::Name) : labels.first().first->text(QAccessible::Name);
-}
-
-// The controls Tab stops at, by name, from the one after `start` round to `start` itself. A box's
-// own text field stands for its box.
-QStringList TabStops(QWidget* window, QWidget* start) {
-  start->setFocus(Qt::TabFocusReason);
-  QStringList names;
-  for (QWidget* stop : polish_test::TabWalk(window)) {
-    while (stop->objectName().isEmpty() && stop->parentWidget() != window) {
-      stop = stop->parentWidget();
-    }
-    names << stop->objectName();
-  }
-  return names;
-}
-
 void Activate(QWidget& window) {
   window.show();
   QApplication::setActiveWindow(&window);
@@ -89,7 +63,7 @@ TEST_F(ProfileEditorAccessTest, InEachStateEveryControlHasANameAndTabGoesRoundIn
     auto form = Open(state.groupId, state.profileId);
     EXPECT_EQ(polish_test::Unnamed(form.get()), QStringList());
     EXPECT_EQ(polish_test::Unreached(form.get()), QStringList());
-    EXPECT_EQ(TabStops(form.get(), form->findChild<QWidget*>("SBtnClose")), state.stops);
+    EXPECT_EQ(polish_test::TabStops(form.get(), form->findChild<QWidget*>("SBtnClose")), state.stops);
   }
 }
 
@@ -106,9 +80,10 @@ TEST_F(ProfileEditorAccessTest, TheBoxesAreReadByTheirCaptionsAndTheIconButtonsB
       {"ssSBCancel", "Cancel"},
   };
   for (const auto& [control, name] : names) {
-    EXPECT_EQ(ReadBy(form->findChild<QWidget*>(control)), name) << control;
+    EXPECT_EQ(polish_test::ReadBy(form->findChild<QWidget*>(control)), name) << control;
   }
-  EXPECT_EQ(Name(Find(*form, "CmbVRes")->lineEdit()), "Resolution") << "the typing field inside the box";
+  EXPECT_EQ(polish_test::NameOf(Find(*form, "CmbVRes")->lineEdit()), "Resolution")
+      << "the typing field inside the box";
   // The two encoder boxes share a caption; their descriptions (the help card's texts) tell them apart.
   const auto description = [&](const char* box) {
     return QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(box))
@@ -154,9 +129,9 @@ class SaveAsAccessTest : public EditorTest {
 TEST_F(SaveAsAccessTest, EveryControlHasANameAndTabGoesRoundInReadingOrder) {
   EXPECT_EQ(polish_test::Unnamed(&form_), QStringList());
   EXPECT_EQ(polish_test::Unreached(&form_), QStringList());
-  EXPECT_EQ(ReadBy(form_.findChild<QWidget*>("edtProfileName")), "The new profile's name:");
-  EXPECT_EQ(ReadBy(form_.findChild<QWidget*>("ssSBClose")), "Close");
-  EXPECT_EQ(TabStops(&form_, form_.findChild<QWidget*>("ssSBClose")),
+  EXPECT_EQ(polish_test::ReadBy(form_.findChild<QWidget*>("edtProfileName")), "The new profile's name:");
+  EXPECT_EQ(polish_test::ReadBy(form_.findChild<QWidget*>("ssSBClose")), "Close");
+  EXPECT_EQ(polish_test::TabStops(&form_, form_.findChild<QWidget*>("ssSBClose")),
             QStringList({"edtProfileName", "ssSBOK", "ssSBCancel", "ssSBClose"}));
 }
 

@@ -24,20 +24,6 @@ namespace {
 
 using Step = ScriptedFfConverter::Step;
 
-QString Name(QWidget* widget) {
-  return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-}
-
-// The controls Tab stops at, by name, from the one after `start` round to `start` itself.
-QStringList TabStops(QWidget* window, QWidget* start) {
-  start->setFocus(Qt::TabFocusReason);
-  QStringList names;
-  for (QWidget* stop : polish_test::TabWalk(window)) {
-    names << stop->objectName();
-  }
-  return names;
-}
-
 // A window converting two files with the scripted engine, in a product folder with the artwork.
 class ProgressWindowAccessTest : public AppTest, protected ConvertServices {
  protected:
@@ -104,7 +90,7 @@ TEST_F(ProgressWindowAccessTest, WhileConvertingAndPausedEveryControlHasANameAnd
     }
     EXPECT_EQ(polish_test::Unnamed(form_.get()), QStringList());
     EXPECT_EQ(polish_test::Unreached(form_.get()), QStringList());
-    EXPECT_EQ(TabStops(form_.get(), Button("ssSBClose")), state.stops);
+    EXPECT_EQ(polish_test::TabStops(form_.get(), Button("ssSBClose")), state.stops);
   }
 }
 
@@ -115,7 +101,7 @@ TEST_F(ProgressWindowAccessTest, WhenDoneEveryControlStillHasANameAndTabGoesRoun
     walked = true;
     EXPECT_EQ(polish_test::Unnamed(form_.get()), QStringList());
     EXPECT_EQ(polish_test::Unreached(form_.get()), QStringList());
-    EXPECT_EQ(TabStops(form_.get(), Button("ssSBClose")),
+    EXPECT_EQ(polish_test::TabStops(form_.get(), Button("ssSBClose")),
               kBoxes + QStringList({"ssSBPause", "ssSBStop", "ssSBClose"}));
   };
   ScriptedFfConverter::results = {1, 1};
@@ -134,7 +120,7 @@ TEST_F(ProgressWindowAccessTest, TheBoxesAreReadByTheCaptionsBesideThem) {
       {"ssSBClose", "Close"},
   };
   for (const auto& [control, name] : names) {
-    EXPECT_EQ(Name(form_->findChild<QWidget*>(control)), name) << control;
+    EXPECT_EQ(polish_test::NameOf(form_->findChild<QWidget*>(control)), name) << control;
   }
 }
 
