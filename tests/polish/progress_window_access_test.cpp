@@ -5,19 +5,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QTest>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "components/text_utf.h"
 #include "convert/progress_window.h"
-#include "tests/app/app_test_env.h"
-#include "tests/convert_ui/convert_test_support.h"
 #include "tests/polish/access_walk.h"
+#include "tests/polish/progress_window_fixture.h"
 #include "widgets/ssbutton.h"
 
 namespace {
@@ -25,25 +20,11 @@ namespace {
 using Step = ScriptedFfConverter::Step;
 
 // A window converting two files with the scripted engine, in a product folder with the artwork.
-class ProgressWindowAccessTest : public AppTest, protected ConvertServices {
+class ProgressWindowAccessTest : public polish_test::ProgressWindowFixture {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    InstallServices(app_);
-    ASSERT_TRUE(QDir().mkpath(context_.productFolder));
-    ASSERT_TRUE(QFile::link(QString::fromUtf8(std::getenv("KV_SOURCE_DIR")) + "/data/Skins",
-                            context_.productFolder + "Skins"));
-
-    form_ = std::make_unique<TRipDlg_Form1>(Ui(), nullptr, Clock());
-    form_->Configure(context_.moduleFolder);
-    for (int i = 0; i < 2; ++i) {
-      CIOutput output{};
-      const std::string path = "/out/holiday" + std::to_string(i) + ".mp4";
-      CopyTextToField(output.outputFile, sizeof output.outputFile, path);
-      CIInput input{};
-      input.clipLength = 60.0;
-      form_->AddJob(output, input);
-    }
+    ProgressWindowFixture::SetUp();
+    Make(2, "/out/holiday", 60.0);
     form_->show();
     QCoreApplication::processEvents();
     QApplication::setActiveWindow(form_.get());
@@ -52,24 +33,11 @@ class ProgressWindowAccessTest : public AppTest, protected ConvertServices {
     ASSERT_FALSE(form_->Closed());
   }
 
-  void TearDown() override {
-    form_.reset();
-    RemoveServices();
-    AppTest::TearDown();
-  }
-
-  void Tick(const Step& step) {
-    ScriptedFfConverter::steps.push_back(step);
-    form_->ProgTimer2Timer();
-  }
-
   TssSkinButton* Button(const char* name) const {
     auto* button = form_->findChild<TssSkinButton*>(QString::fromLatin1(name));
     EXPECT_NE(button, nullptr) << name;
     return button;
   }
-
-  std::unique_ptr<TRipDlg_Form1> form_;
 };
 
 const QStringList kBoxes = {"cbPreview", "cbShutDown", "cbOpenFolder"};
