@@ -246,19 +246,22 @@ void PreviewPlayer::Pause() {
 
 void PreviewPlayer::Seek(double seconds) {
   const double target = std::clamp(seconds, 0.0, std::max(duration_, 0.0));
-  int serial = 0;
   {
     std::lock_guard lock(mutex_);
-    serial = ++serial_;
+    const int serial = ++serial_;
+    // The reader learns of the seek under this lock and reads for it at once: its queues must take the
+    // new serial first, or what it reads meanwhile (the key frame among it) is dropped as stale, and
+    // the pictures stay away until the next key frame. The end flags and the clock belong to the new
+    // serial from the same moment, so that an end reached quickly is not undone here afterwards.
+    videoPackets_.Flush(serial);
+    audioPackets_.Flush(serial);
+    videoDone_ = false;
+    audioDone_ = false;
+    clock_.Set(target);
     seekPending_ = true;
     seekTarget_ = target;
     steps_ = 0;
   }
-  videoPackets_.Flush(serial);
-  audioPackets_.Flush(serial);
-  videoDone_ = false;
-  audioDone_ = false;
-  clock_.Set(target);
   if (sound_) {
     sound_->Clear();
   }
