@@ -21,22 +21,12 @@
 #include "cli/cli_progress.h"
 #include "tests/convert_engine/media_maker.h"
 #include "tests/convert_engine/output_probe.h"
+#include "tests/sanitizer/leak_checker_exit.h"
 
 namespace {
 
 constexpr char kPortable[] = "46";  // Portable Player (MP4 H.264 Baseline 320*240)
 constexpr char kPortableName[] = "Portable Player (MP4 H.264 Baseline 320*240)";
-
-// With several sanitizer-built processes at work at once, LeakSanitizer's stop-the-world tracer
-// sometimes crashes at exit (a fault of the runtime, google/sanitizers#1353) and replaces the program's
-// exit status with its own. That says nothing about the program, and no leak was reported; a leak
-// report or any other sanitizer error still fails.
-bool OnlyTheLeakCheckerItselfFailed(const QString& err) {
-  return err.contains("Tracer caught signal") &&
-         err.contains("LeakSanitizer has encountered a fatal error") &&
-         !err.contains("detected memory leaks") && !err.contains("ERROR: AddressSanitizer") &&
-         !err.contains("runtime error:");
-}
 
 struct Ran {
   int status = -1;
@@ -273,7 +263,7 @@ TEST_F(CliTest, ProcessesSharingAFolderNeverTakeTheSameNameOrReplaceEachOther) {
   for (QProcess* process : processes) {
     EXPECT_TRUE(process->waitForFinished(120000));
     const QString err = QString::fromUtf8(process->readAllStandardError());
-    if (process->exitCode() != 0 && OnlyTheLeakCheckerItselfFailed(err)) {
+    if (process->exitCode() != 0 && sanitizer_exit::OnlyTheLeakCheckerItselfFailed(err.toStdString())) {
       // Its outputs are judged below like every other process's.
       std::printf("note: the leak checker's own tracer crashed at exit:\n%s", qPrintable(err));
     } else {

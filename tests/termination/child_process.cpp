@@ -42,16 +42,21 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   }
   argv.push_back(nullptr);
   const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
+  const int err = ::open(ErrorFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0 || err < 0) {
+    ::close(out);
+    ::close(err);
     return;
   }
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(out);
+  ::close(err);
 }
 
 ChildProcess::~ChildProcess() {
@@ -67,9 +72,21 @@ void ChildProcess::Signal(int signal) const {
   }
 }
 
-std::string ChildProcess::Output() const {
-  std::ifstream file(outputFile_);
+namespace {
+
+std::string Read(const std::string& path) {
+  std::ifstream file(path);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::string ChildProcess::Output() const {
+  return Read(outputFile_);
+}
+
+std::string ChildProcess::Errors() const {
+  return Read(ErrorFile());
 }
 
 bool ChildProcess::Running() {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// A program the test starts, with its standard output in a file the test reads while it runs. The
-// test only ever signals this child.
+// A program the test starts, with its standard output and its standard error each in a file the test
+// reads while it runs. The test only ever signals this child.
 namespace termination_test {
 
 class ChildProcess {
@@ -27,6 +27,8 @@ class ChildProcess {
   void Signal(int signal) const;
   // What it wrote so far.
   std::string Output() const;
+  // What it wrote to its standard error so far.
+  std::string Errors() const;
   // Waits until `ready` holds or the child ends or `bound` passes; true when `ready` held.
   template <class Ready>
   bool WaitFor(Ready ready, std::chrono::seconds bound = std::chrono::seconds(60));
@@ -35,6 +37,8 @@ class ChildProcess {
   bool Running();
 
  private:
+  std::string ErrorFile() const { return outputFile_ + ".err"; }
+
   pid_t pid_ = -1;
   std::string outputFile_;
   bool reaped_ = false;

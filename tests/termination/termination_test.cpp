@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "engines/ffengine/output_file.h"
 #include "tests/convert_engine/engine_harness.h"
 #include "tests/fakes/temp_folder.h"
+#include "tests/sanitizer/leak_checker_exit.h"
 #include "tests/termination/child_process.h"
 #include "tests/termination/file_age.h"
 
@@ -29,6 +31,23 @@ using termination_test::ChildProcess;
 std::string ReadAll(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The child ended by itself with status 0. A status that only the leak checker's own crash at exit gave
+// is let through, with what it said printed: it says nothing about the program.
+::testing::AssertionResult ExitedWithZero(int status, const ChildProcess& child) {
+  if (!WIFEXITED(status)) {
+    return ::testing::AssertionFailure() << "ended by the signal itself";
+  }
+  if (WEXITSTATUS(status) == 0) {
+    return ::testing::AssertionSuccess();
+  }
+  const std::string err = child.Errors();
+  if (sanitizer_exit::OnlyTheLeakCheckerItselfFailed(err)) {
+    std::printf("note: the leak checker's own tracer crashed at exit:\n%s", err.c_str());
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(status) << "\n" << err;
 }
 
 // The engine's temporary outputs in a folder, with their sizes.
@@ -141,8 +160,7 @@ TEST_P(SignalMidJobTest, StopsAsStopDoesThenEnds) {
   child->Signal(GetParam().signal);
   const int status = child->Wait();
   const std::string said = child->Output();
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself: " << said;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+  ASSERT_TRUE(ExitedWithZero(status, *child)) << said;
 
   EXPECT_TRUE(TempOutputs(out_.path()).empty()) << "no temporary file stays";
   EXPECT_EQ(ReadAll(older), "an older output") << "the older output is intact";
@@ -182,8 +200,7 @@ TEST_P(SignalIdleTest, TheWindowClosesAsANormalCloseDoes) {
   child->Signal(GetParam().signal);
   const int status = child->Wait();
   const std::string said = child->Output();
-  ASSERT_TRUE(WIFEXITED(status)) << said;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+  ASSERT_TRUE(ExitedWithZero(status, *child)) << said;
   EXPECT_TRUE(Contains(said, "main form closed\nshell calls: 0\nrun ended\n")) << said;
 }
 
@@ -192,8 +209,7 @@ TEST_P(SignalIdleTest, TheHostEndsNormally) {
   ASSERT_TRUE(host->WaitFor([&] { return CatchesAll(host->Pid()); })) << "the host never caught the signals";
   host->Signal(GetParam().signal);
   const int status = host->Wait();
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(ExitedWithZero(status, *host));
 }
 
 // The processes `pid` started, from /proc.
@@ -240,7 +256,7 @@ TEST_F(TerminationTest, AKilledRunsTemporaryFileGoesAtTheNextBatchAndForeignOnes
   auto next = StartWindow({"convert", ShortClip(), out_.path().string()});
   const int status = next->Wait();
   const std::string said = next->Output();
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+  ASSERT_TRUE(ExitedWithZero(status, *next)) << said;
   EXPECT_TRUE(fs::exists(out_.File("short.mp4")));
   EXPECT_FALSE(fs::exists(leftover)) << leftover;
   for (const std::string& path : foreign) {
