@@ -16,8 +16,8 @@ namespace termination_test {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& environment,
-                           const std::string& outputFile)
-    : outputFile_(outputFile) {
+                           const std::string& outputFile, const std::string& errorFile)
+    : outputFile_(outputFile), errorFile_(errorFile) {
   // Everything the child needs is made before the fork: after it only async-signal-safe calls.
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -42,7 +42,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   }
   argv.push_back(nullptr);
   const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int err = ::open(ErrorFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0 || err < 0) {
     ::close(out);
     ::close(err);
@@ -86,7 +86,7 @@ std::string ChildProcess::Output() const {
 }
 
 std::string ChildProcess::Errors() const {
-  return Read(ErrorFile());
+  return Read(errorFile_);
 }
 
 bool ChildProcess::Running() {

@@ -16,7 +16,8 @@ class ChildProcess {
  public:
   // Starts `program` with `arguments`, its environment this process's with `environment` set on top.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-               const std::map<std::string, std::string>& environment, const std::string& outputFile);
+               const std::map<std::string, std::string>& environment, const std::string& outputFile,
+               const std::string& errorFile);
   // A child still running is killed: a failed test leaves no program behind.
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
@@ -37,10 +38,9 @@ class ChildProcess {
   bool Running();
 
  private:
-  std::string ErrorFile() const { return outputFile_ + ".err"; }
-
   pid_t pid_ = -1;
   std::string outputFile_;
+  std::string errorFile_;
   bool reaped_ = false;
   int status_ = 0;
 };

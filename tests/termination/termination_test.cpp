@@ -37,7 +37,7 @@ std::string ReadAll(const fs::path& path) {
 // is let through, with what it said printed: it says nothing about the program.
 ::testing::AssertionResult ExitedWithZero(int status, const ChildProcess& child) {
   if (!WIFEXITED(status)) {
-    return ::testing::AssertionFailure() << "ended by the signal itself";
+    return ::testing::AssertionFailure() << "ended by the signal itself\n" << child.Errors();
   }
   if (WEXITSTATUS(status) == 0) {
     return ::testing::AssertionSuccess();
@@ -89,7 +89,9 @@ class TerminationTest : public ::testing::Test {
 
   // A child program with a home of this test's own.
   std::unique_ptr<ChildProcess> Start(const std::string& program, const std::vector<std::string>& arguments) {
-    const std::string output = home_.File("output-" + std::to_string(++children_) + ".txt");
+    ++children_;
+    const std::string output = home_.File("output-" + std::to_string(children_) + ".txt");
+    errorFiles_.push_back(home_.File("errors-" + std::to_string(children_) + ".txt"));
     return std::make_unique<ChildProcess>(program, arguments,
                                           std::map<std::string, std::string>{
                                               {"HOME", home_.path().string()},
@@ -99,7 +101,7 @@ class TerminationTest : public ::testing::Test {
                                               {"KESTRELVINE_NO_SHUTDOWN", "1"},
                                               {"SDL_AUDIODRIVER", "dummy"},
                                           },
-                                          output);
+                                          output, errorFiles_.back());
   }
   std::unique_ptr<ChildProcess> StartWindow(const std::vector<std::string>& arguments) {
     return Start(TERMINATION_WINDOW, arguments);
@@ -126,9 +128,23 @@ class TerminationTest : public ::testing::Test {
     return ReadAll(home_.File("data") + "/Tolvermax Studio/Kestrelvine Converter/logs.log");
   }
 
+  // The children's standard error is kept in files, not in the test's own output: a failed test shows it.
+  void TearDown() override {
+    if (!HasFailure()) {
+      return;
+    }
+    for (size_t i = 0; i < errorFiles_.size(); ++i) {
+      const std::string said = ReadAll(errorFiles_[i]);
+      if (!said.empty()) {
+        std::printf("standard error of child %zu:\n%s\n", i + 1, said.c_str());
+      }
+    }
+  }
+
   TempFolder home_{"kv-term-home"};
   TempFolder out_{"kv-term-out"};
   int children_ = 0;
+  std::vector<std::string> errorFiles_;
 };
 
 struct MidJobCase {
