@@ -1,11 +1,14 @@
 // Files and folders on the command line: added once the window is open, exactly as a drop of them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
 
 #include "tests/mainwin/main_window_test_support.h"
+#include "tests/sanitizer/leak_checker_exit.h"
 
 namespace {
 
@@ -108,7 +111,12 @@ TEST_F(StartupFilesTest, ASecondStartHandsItsFilesToTheRunningWindowAndEnds) {
   other.waitForFinished();
   EXPECT_EQ(names, (std::vector<QString>{"first.mp4", "second.mkv"}));
   EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(other.exitCode(), 0);
+  const QString err = QString::fromUtf8(other.readAllStandardError());
+  if (other.exitCode() != 0 && sanitizer_exit::OnlyTheLeakCheckerItselfFailed(err.toStdString())) {
+    std::printf("note: the leak checker's own tracer crashed at exit:\n%s", qPrintable(err));
+  } else {
+    EXPECT_EQ(other.exitCode(), 0) << err.toStdString();
+  }
 }
 
 }  // namespace
