@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -262,13 +261,9 @@ TEST_F(CliTest, ProcessesSharingAFolderNeverTakeTheSameNameOrReplaceEachOther) {
   }
   for (QProcess* process : processes) {
     EXPECT_TRUE(process->waitForFinished(120000));
-    const QString err = QString::fromUtf8(process->readAllStandardError());
-    if (process->exitCode() != 0 && sanitizer_exit::OnlyTheLeakCheckerItselfFailed(err.toStdString())) {
-      // Its outputs are judged below like every other process's.
-      std::printf("note: the leak checker's own tracer crashed at exit:\n%s", qPrintable(err));
-    } else {
-      EXPECT_EQ(process->exitCode(), 0) << err.toStdString();
-    }
+    // Its outputs are judged below whatever its status was.
+    EXPECT_TRUE(sanitizer_exit::ExitStatusIsZero(
+        process->exitCode(), QString::fromUtf8(process->readAllStandardError()).toStdString()));
     delete process;
   }
   const QStringList names = OutputNames();

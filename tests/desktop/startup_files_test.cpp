@@ -1,8 +1,6 @@
 // Files and folders on the command line: added once the window is open, exactly as a drop of them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
@@ -111,12 +109,7 @@ TEST_F(StartupFilesTest, ASecondStartHandsItsFilesToTheRunningWindowAndEnds) {
   other.waitForFinished();
   EXPECT_EQ(names, (std::vector<QString>{"first.mp4", "second.mkv"}));
   EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
-  const QString err = QString::fromUtf8(other.readAllStandardError());
-  if (other.exitCode() != 0 && sanitizer_exit::OnlyTheLeakCheckerItselfFailed(err.toStdString())) {
-    std::printf("note: the leak checker's own tracer crashed at exit:\n%s", qPrintable(err));
-  } else {
-    EXPECT_EQ(other.exitCode(), 0) << err.toStdString();
-  }
+  EXPECT_TRUE(sanitizer_exit::ExitStatusIsZero(other.exitCode(), other.readAllStandardError().toStdString()));
 }
 
 }  // namespace

@@ -39,15 +39,7 @@ std::string ReadAll(const fs::path& path) {
   if (!WIFEXITED(status)) {
     return ::testing::AssertionFailure() << "ended by the signal itself\n" << child.Errors();
   }
-  if (WEXITSTATUS(status) == 0) {
-    return ::testing::AssertionSuccess();
-  }
-  const std::string err = child.Errors();
-  if (sanitizer_exit::OnlyTheLeakCheckerItselfFailed(err)) {
-    std::printf("note: the leak checker's own tracer crashed at exit:\n%s", err.c_str());
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(status) << "\n" << err;
+  return sanitizer_exit::ExitStatusIsZero(WEXITSTATUS(status), child.Errors());
 }
 
 // The engine's temporary outputs in a folder, with their sizes.
